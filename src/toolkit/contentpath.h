@@ -1,0 +1,12 @@
+// Content files are named as the program writes them, with backslashes ("Pic\kep2 .bmp"),
+// relative to the working directory. This is the one place where they become real paths.
+#pragma once
+
+#include <QString>
+
+namespace toolkit {
+
+// The file system path of a content path. Letters are matched case for case.
+QString resolveContentPath(const QString &written);
+
+} // namespace toolkit

@@ -1,0 +1,125 @@
+#include "dialogs.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+class ModalWatcher : public QObject
+{
+public:
+    ModalWatcher(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Destroy) {
+            m_loop->quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+class RealResponder final : public Responder
+{
+public:
+    int messageBox(const Box &box, QWidget *parent) override
+    {
+        QMessageBox mb(box.kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                       box.title, box.text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> buttons;
+        for (const QString &caption : box.buttons) {
+            buttons.append(mb.addButton(caption, buttons.isEmpty() ? QMessageBox::AcceptRole
+                                                                   : QMessageBox::RejectRole));
+        }
+        if (!buttons.isEmpty()) {
+            mb.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+            mb.setEscapeButton(buttons.size() == 1 ? buttons.first() : nullptr);
+        }
+        mb.exec();
+        return int(buttons.indexOf(mb.clickedButton()));
+    }
+
+    bool printDialog(QPrinter &printer, QWidget *parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void showModal(QWidget *window) override
+    {
+        QPointer<QWidget> guarded(window);
+        QEventLoop loop;
+        ModalWatcher watcher(window, &loop);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        if (window->isVisible()) {
+            loop.exec(QEventLoop::DialogExec);
+        }
+        if (guarded) {
+            guarded->setWindowModality(Qt::NonModal);
+        }
+    }
+};
+
+RealResponder s_real;
+Responder *s_current = &s_real;
+
+} // namespace
+
+Responder &responder()
+{
+    return *s_current;
+}
+
+Responder *setResponder(Responder *r)
+{
+    Responder *previous = s_current;
+    s_current = r ? r : &s_real;
+    return previous;
+}
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void showErrorBox(const QString &text, QWidget *parent)
+{
+    responder().messageBox({BoxKind::Error, programName(), text + QLatin1Char('.'),
+                            {QStringLiteral("OK")}},
+                           parent);
+}
+
+int warningBox(const QString &text, const QStringList &buttons, QWidget *parent)
+{
+    return responder().messageBox({BoxKind::Warning, QStringLiteral("Warning"), text, buttons},
+                                  parent);
+}
+
+bool confirmPrint(QPrinter &printer, QWidget *parent)
+{
+    return responder().printDialog(printer, parent);
+}
+
+void showModal(QWidget *window)
+{
+    responder().showModal(window);
+}
+
+} // namespace toolkit

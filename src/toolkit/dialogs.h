@@ -1,0 +1,54 @@
+// Message boxes, the print dialog and modal showing. They all go through one
+// `Responder`, so that a test can answer them; the default one shows the real dialogs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+namespace toolkit {
+
+enum class BoxKind { Error, Warning };
+
+struct Box
+{
+    BoxKind kind;
+    QString title;
+    QString text;
+    QStringList buttons; // captions with their '&' access letters, e.g. "&Yes"
+};
+
+class Responder
+{
+public:
+    virtual ~Responder() = default;
+    // Returns the index of the button chosen, or -1 when the box was closed.
+    virtual int messageBox(const Box &box, QWidget *parent) = 0;
+    // Returns true when the user confirmed the print dialog for `printer`.
+    virtual bool printDialog(QPrinter &printer, QWidget *parent) = 0;
+    // Shows `window` modally; returns when it is hidden again.
+    virtual void showModal(QWidget *window) = 0;
+};
+
+// The responder in force; tests install their own and put back the previous one.
+Responder &responder();
+Responder *setResponder(Responder *responder);
+
+// The program's name: its file name without the extension, read at run time.
+QString programName();
+
+// The failure rule's box: the text and a full stop, the program's name as title,
+// a stop icon and one "OK" button.
+void showErrorBox(const QString &text, QWidget *parent = nullptr);
+
+// A box of the warning kind (title "Warning", exclamation icon); returns the chosen button's
+// index, or -1 when the box was closed.
+int warningBox(const QString &text, const QStringList &buttons, QWidget *parent = nullptr);
+
+bool confirmPrint(QPrinter &printer, QWidget *parent);
+
+void showModal(QWidget *window);
+
+} // namespace toolkit

@@ -1,0 +1,39 @@
+// The failure rule: a toolkit operation that fails throws `Failure` with the failure's
+// text; every handler is entered through `guard`, which catches it, shows the error box
+// and lets the program go on. Nothing done before the failing step is rolled back.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace toolkit {
+
+class Failure : public std::exception
+{
+public:
+    explicit Failure(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+    const QString &text() const noexcept { return m_text; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_utf8;
+};
+
+// The text every failed file load reports, with the path as the program writes it.
+Failure cannotOpenFile(const QString &writtenPath);
+
+// Runs one handler to completion; a failure ends it at the failing step and is reported
+// in the error box. No exception leaves this function.
+void guard(const std::function<void()> &handler) noexcept;
+
+// Wraps a member function so that a Qt connection enters it through `guard`.
+template <class Object, class Method> auto handler(Object *object, Method method)
+{
+    return [object, method](auto &&...) { guard([&] { (object->*method)(); }); };
+}
+
+} // namespace toolkit

@@ -1,0 +1,31 @@
+#include "fonts.h"
+
+#include <QGuiApplication>
+
+namespace toolkit {
+
+namespace {
+const QString kLogicalFace = QStringLiteral("MS Sans Serif");
+const QString kRealFace = QStringLiteral("Liberation Sans");
+} // namespace
+
+void installFonts()
+{
+    QFont::insertSubstitution(kLogicalFace, kRealFace);
+    // Menus and message boxes too, so that they measure the same everywhere.
+    QGuiApplication::setFont(font(12));
+}
+
+QFont font(int pixelHeight, int styles)
+{
+    QFont f(kRealFace);
+    f.setPixelSize(pixelHeight);
+    f.setBold(styles & Bold);
+    f.setItalic(styles & Italic);
+    f.setUnderline(styles & Underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+} // namespace toolkit

@@ -1,0 +1,83 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QScreen>
+
+namespace toolkit {
+
+Form::Form(const QString &caption, QSize clientSize, Border border, int titleButtons)
+    : m_client(new QWidget(this))
+{
+    setWindowTitle(caption);
+    m_client->setFixedSize(clientSize);
+    setCentralWidget(m_client);
+
+    Qt::WindowFlags flags = (border == Border::Dialog ? Qt::Dialog : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (titleButtons & SystemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (border != Border::Dialog && (titleButtons & Minimize)) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (border != Border::Dialog && (titleButtons & Maximize)) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    setWindowFlags(flags);
+    if (border != Border::Sizeable) {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+}
+
+void Form::setClientColor(const QColor &color)
+{
+    QPalette pal = m_client->palette();
+    pal.setColor(QPalette::Window, color);
+    m_client->setPalette(pal);
+    m_client->setAutoFillBackground(true);
+}
+
+void Form::showAndRaise()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        emit activated();
+    }
+    return QMainWindow::event(event);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        centre();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    event->accept();
+}
+
+void Form::centre()
+{
+    const QScreen *s = screen();
+    if (!s) {
+        return;
+    }
+    adjustSize();
+    const QRect area = s->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+} // namespace toolkit

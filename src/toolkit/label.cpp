@@ -1,0 +1,102 @@
+#include "label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace toolkit {
+
+Label::Label(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    autoSize();
+    update();
+}
+
+void Label::setColor(const QColor &color)
+{
+    m_color = color;
+    autoSize();
+    update();
+}
+
+void Label::setOpaque(const QColor &background)
+{
+    m_opaque = true;
+    m_background = background;
+    update();
+}
+
+void Label::setTransparent()
+{
+    m_opaque = false;
+    update();
+}
+
+void Label::setLabelFont(const QFont &font)
+{
+    setFont(font);
+    update();
+}
+
+void Label::setCentred(bool centred)
+{
+    m_centred = centred;
+    update();
+}
+
+void Label::setInitialCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void Label::setInitialColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void Label::autoSize()
+{
+    const QFontMetrics fm(font());
+    resize(fm.horizontalAdvance(m_caption), fm.height());
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_opaque) {
+        p.fillRect(rect(), m_background);
+    }
+    p.setFont(font());
+    p.setPen(m_color);
+    const int align = Qt::TextWordWrap | Qt::AlignTop | (m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    p.drawText(rect(), align, m_caption);
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click) {
+        emit clicked();
+    }
+}
+
+void Label::mouseMoveEvent(QMouseEvent *)
+{
+    emit mouseMoved();
+}
+
+} // namespace toolkit

@@ -1,0 +1,51 @@
+// A label: a caption drawn word-wrapped inside its rectangle, opaque or transparent.
+// Whenever the program changes its caption or its text colour it resizes itself to the
+// caption on one line, keeping its left and top edges.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace toolkit {
+
+class Label : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    // Creation settings; these do not resize the label.
+    void setOpaque(const QColor &background);
+    void setTransparent();
+    void setLabelFont(const QFont &font);
+    void setCentred(bool centred);
+    void setInitialCaption(const QString &caption);
+    void setInitialColor(const QColor &color);
+
+signals:
+    void clicked();
+    void mouseMoved();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void autoSize();
+
+    QString m_caption;
+    QColor m_color = Qt::black;
+    QColor m_background;
+    bool m_opaque = false;
+    bool m_centred = false;
+    bool m_pressed = false;
+};
+
+} // namespace toolkit

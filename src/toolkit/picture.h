@@ -1,0 +1,42 @@
+// A picture: a bitmap drawn at its natural size from the top-left corner and clipped to
+// the control, or stretched to fill it.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace toolkit {
+
+class Picture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent);
+
+    // Replaces the bitmap with the BMP file at a content path; throws a failure
+    // ("Cannot open file " + the path as written) when it cannot be read as one.
+    void loadFromFile(const QString &contentPath);
+    // A picture that is part of the program (a resource path).
+    void setBuiltin(const QString &resource);
+    void setStretch(bool stretch);
+
+    const QPixmap &pixmap() const { return m_pixmap; }
+    bool stretch() const { return m_stretch; }
+
+signals:
+    void mouseMoved();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+
+private:
+    QPixmap m_pixmap;
+    bool m_stretch = false;
+};
+
+// Reads a content file whole, refusing what is not a regular file or is larger than
+// `maxBytes`; throws the "Cannot open file" failure.
+QByteArray readContentFile(const QString &contentPath, qint64 maxBytes);
+
+} // namespace toolkit

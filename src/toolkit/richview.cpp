@@ -1,0 +1,163 @@
+#include "richview.h"
+
+#include "failure.h"
+#include "picture.h"
+#include "rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+
+#include <memory>
+
+namespace toolkit {
+
+namespace {
+constexpr qint64 kMaxTextBytes = 64 * 1024 * 1024;
+// Texts are laid out for paper at this resolution, then scaled to the printer's.
+constexpr double kLayoutDpi = 96.0;
+} // namespace
+
+RichView::RichView(QWidget *parent) : QTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setUndoRedoEnabled(false);
+}
+
+void RichView::loadFromFile(const QString &contentPath)
+{
+    const QByteArray bytes = readContentFile(contentPath, kMaxTextBytes);
+    auto *doc = new QTextDocument(this);
+    rtf::read(bytes, *doc);
+    replaceDocument(doc);
+}
+
+void RichView::setCreationText(const QString &text, Qt::Alignment alignment)
+{
+    auto *doc = new QTextDocument(this);
+    QTextCursor cursor(doc);
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    cursor.setBlockFormat(block);
+    cursor.insertText(text);
+    replaceDocument(doc);
+}
+
+void RichView::replaceDocument(QTextDocument *doc)
+{
+    QTextDocument *old = document();
+    doc->setUndoRedoEnabled(false);
+    setDocument(doc);
+    if (old && old->parent() == this) {
+        delete old;
+    }
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
+}
+
+void RichView::setBackground(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, color);
+    setPalette(pal);
+}
+
+void RichView::setBorder(bool sunken)
+{
+    setFrameShape(sunken ? QFrame::StyledPanel : QFrame::NoFrame);
+    setFrameShadow(QFrame::Sunken);
+}
+
+void RichView::setPopupMenu(QMenu *menu)
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &pos) { menu->popup(viewport()->mapToGlobal(pos)); });
+}
+
+void RichView::selectAllText()
+{
+    selectAll();
+}
+
+void RichView::copySelection()
+{
+    if (!textCursor().hasSelection()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(createMimeDataFromSelection());
+}
+
+QMimeData *RichView::createMimeDataFromSelection() const
+{
+    const QTextDocumentFragment fragment = textCursor().selection();
+    QTextDocument selected;
+    QTextCursor(&selected).insertFragment(fragment);
+    auto *mime = new QMimeData;
+    mime->setText(fragment.toPlainText());
+    mime->setHtml(fragment.toHtml());
+    mime->setData(QStringLiteral("text/rtf"), rtf::write(selected));
+    return mime;
+}
+
+void RichView::printDocument(QPrinter &printer, const QString &title) const
+{
+    printer.setDocName(title);
+    std::unique_ptr<QTextDocument> doc(document()->clone());
+
+    // Lay the text out for the printable page at a fixed resolution, so that point sizes and
+    // picture sizes come out true on paper once scaled to the printer's resolution.
+    QImage layoutDevice(1, 1, QImage::Format_RGB32);
+    layoutDevice.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    layoutDevice.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    doc->documentLayout()->setPaintDevice(&layoutDevice);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        throw Failure(QStringLiteral("Printing error"));
+    }
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double sx = printer.logicalDpiX() / kLayoutDpi;
+    const double sy = printer.logicalDpiY() / kLayoutDpi;
+    const QSizeF pageSize(page.width() / sx, page.height() / sy);
+
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.setMargin(0);
+    doc->rootFrame()->setFrameFormat(root);
+    doc->setPageSize(pageSize);
+
+    const int pages = doc->pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !printer.newPage()) {
+            throw Failure(QStringLiteral("Printing error"));
+        }
+        painter.save();
+        painter.scale(sx, sy);
+        painter.translate(0, -i * pageSize.height());
+        const QRectF area(QPointF(0, i * pageSize.height()), pageSize);
+        painter.setClipRect(area);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = area;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        doc->documentLayout()->draw(&painter, ctx);
+        painter.restore();
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        throw Failure(QStringLiteral("Printing error"));
+    }
+}
+
+} // namespace toolkit

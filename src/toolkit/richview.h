@@ -1,0 +1,42 @@
+// The rich-text view: shows an RTF file wrapped at the view's width, with a vertical
+// scroll bar; selects, copies with formatting and prints the whole text.
+#pragma once
+
+#include <QTextEdit>
+
+class QMenu;
+class QPrinter;
+
+namespace toolkit {
+
+class RichView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit RichView(QWidget *parent);
+
+    // Replaces the whole content with the RTF file at a content path and shows it from its
+    // beginning; throws the "Cannot open file" failure and keeps the old content when the
+    // file cannot be read.
+    void loadFromFile(const QString &contentPath);
+    // The creation text, in the given alignment.
+    void setCreationText(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);
+    void setBackground(const QColor &color);
+    void setBorder(bool sunken);
+    void setPopupMenu(QMenu *menu);
+
+    void selectAllText();
+    // Puts the selection on the clipboard as plain text, HTML and RTF.
+    void copySelection();
+    // Prints the whole content as one job named `title`, laid out on the printer's
+    // printable page; throws a failure when the printer reports an error.
+    void printDocument(QPrinter &printer, const QString &title) const;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    void replaceDocument(QTextDocument *doc);
+};
+
+} // namespace toolkit
