@@ -58,10 +58,13 @@ void RichView::setCreationText(const QString &text, Qt::Alignment alignment)
 
 void RichView::replaceDocument(QTextDocument *doc)
 {
+    // The view's first document belongs to the view's text control, which deletes it when
+    // replaced; the documents loaded since belong to the view.
     QTextDocument *old = document();
+    const bool ours = old && old->parent() == this;
     doc->setUndoRedoEnabled(false);
     setDocument(doc);
-    if (old && old->parent() == this) {
+    if (ours) {
         delete old;
     }
     moveCursor(QTextCursor::Start);

@@ -1,0 +1,276 @@
+#include "recorder.h"
+
+#include "contentpath.h"
+#include "failure.h"
+#include "fonts.h"
+#include "label.h"
+#include "menu.h"
+#include "picture.h"
+#include "richview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QtEndian>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace toolkit;
+
+class TestToolkit : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+
+    static QByteArray validBmp(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes;
+    }
+
+    static QString failureOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const Failure &failure) {
+            return failure.text();
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installFonts();
+        m_oldCwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
+
+    void contentPathsResolveAgainstTheWorkingDirectory()
+    {
+        QCOMPARE(resolveContentPath(QStringLiteral("Pic\\kep2 .bmp")),
+                 QDir::current().filePath(QStringLiteral("Pic/kep2 .bmp")));
+        fixture::writeFile(QStringLiteral("Pic/Case.bmp"), validBmp({3, 3}));
+        Picture p(nullptr);
+        // Names are matched case for case.
+        QCOMPARE(failureOf([&] { p.loadFromFile(QStringLiteral("pic\\case.bmp")); }),
+                 QStringLiteral("Cannot open file pic\\case.bmp"));
+        p.loadFromFile(QStringLiteral("Pic\\Case.bmp"));
+        QCOMPARE(p.pixmap().size(), QSize(3, 3));
+    }
+
+    void badBitmapsFailWithTheirPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // null: no file at all; "<dir>": a folder
+        const QByteArray good = validBmp({40, 30});
+        QTest::newRow("missing") << "missing.bmp" << QByteArray();
+        QTest::newRow("empty") << "empty.bmp" << QByteArray("");
+        QTest::newRow("directory") << "folder.bmp" << QByteArray("<dir>");
+        QTest::newRow("header only") << "header.bmp" << good.left(14);
+        QTest::newRow("truncated header") << "trunc.bmp" << good.left(40);
+        QTest::newRow("text") << "text.bmp" << QByteArray("not a bitmap at all\n");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+        QTest::newRow("png") << "png.bmp" << png;
+        QByteArray huge = good;
+        // A header that claims 100000 x 100000 pixels.
+        qToLittleEndian<qint32>(100000, huge.data() + 18);
+        qToLittleEndian<qint32>(100000, huge.data() + 22);
+        QTest::newRow("huge dimensions") << "huge.bmp" << huge;
+    }
+    void badBitmapsFailWithTheirPath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        if (bytes == "<dir>") {
+            QDir().mkpath(QStringLiteral("Bad/") + name);
+        } else if (!bytes.isNull()) {
+            fixture::writeFile(QStringLiteral("Bad/") + name, bytes);
+        }
+        fixture::writeFile(QStringLiteral("Bad/good.bmp"), validBmp({5, 7}));
+        Picture p(nullptr);
+        p.loadFromFile(QStringLiteral("Bad\\good.bmp"));
+        const QString written = QStringLiteral("Bad\\") + name;
+        QCOMPARE(failureOf([&] { p.loadFromFile(written); }),
+                 QStringLiteral("Cannot open file ") + written);
+        QCOMPARE(p.pixmap().size(), QSize(5, 7)); // the old bitmap stays
+    }
+
+    void guardShowsTheErrorBoxAndKeepsEarlierSteps()
+    {
+        RecordingResponder r;
+        QStringList steps;
+        guard([&] {
+            steps << QStringLiteral("one");
+            throw cannotOpenFile(QStringLiteral("testi\\x.rtf"));
+            steps << QStringLiteral("two");
+        });
+        guard([&] { throw std::runtime_error("boom"); });
+        guard([&] { steps << QStringLiteral("after"); });
+        QCOMPARE(steps, (QStringList{QStringLiteral("one"), QStringLiteral("after")}));
+        QCOMPARE(r.boxes.size(), 2);
+        QCOMPARE(r.boxes[0].text, QStringLiteral("Cannot open file testi\\x.rtf."));
+        QCOMPARE(r.boxes[0].title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        QCOMPARE(int(r.boxes[0].kind), int(BoxKind::Error));
+        QCOMPARE(r.boxes[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(r.boxes[1].text, QStringLiteral("boom."));
+    }
+
+    void labelsResizeToTheirCaptionWhenTheProgramChangesThem()
+    {
+        QWidget parent;
+        Label label(&parent);
+        label.setGeometry(100, 50, 385, 33);
+        label.setLabelFont(font(19, Underline));
+        label.setInitialCaption(QStringLiteral(" Il problema della retrogradazione dei pianeti"));
+        QCOMPARE(label.geometry(), QRect(100, 50, 385, 33)); // creation settings keep the size
+        const QFontMetrics fm(label.font());
+        label.setCaption(QStringLiteral("I processi"));
+        QCOMPARE(label.geometry(),
+                 QRect(100, 50, fm.horizontalAdvance(QStringLiteral("I processi")), fm.height()));
+        label.resize(300, 80);
+        label.setColor(Qt::red);
+        QCOMPARE(label.size(), QSize(fm.horizontalAdvance(QStringLiteral("I processi")), fm.height()));
+        QCOMPARE(label.pos(), QPoint(100, 50));
+    }
+
+    void labelClicksAndMovesReachOnlyItsRectangle()
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        Label label(&parent);
+        label.setGeometry(10, 10, 50, 20);
+        int clicks = 0;
+        int moves = 0;
+        connect(&label, &Label::clicked, this, [&] { ++clicks; });
+        connect(&label, &Label::mouseMoved, this, [&] { ++moves; });
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(&parent, Qt::LeftButton, {}, QPoint(150, 150));
+        QTest::mouseMove(&label, QPoint(6, 6));
+        QCOMPARE(clicks, 1);
+        QVERIFY(moves >= 1);
+    }
+
+    void menuMarksChangeOnlyWhenTheProgramSaysSo()
+    {
+        QMenu menu;
+        MenuItem item(&menu, QStringLiteral("Audio"));
+        item.setChecked(true);
+        bool seen = false;
+        connect(&item, &MenuItem::clicked, this, [&] { seen = item.checked(); });
+        item.action()->trigger();
+        QVERIFY(seen); // the handler reads the mark as it was
+        QVERIFY(item.checked());
+        QVERIFY(item.action()->isChecked());
+        item.setChecked(false);
+        item.action()->trigger();
+        QVERIFY(!item.checked());
+        QVERIFY(!item.action()->isChecked());
+    }
+
+    void richViewReplacesItsTextAndKeepsItOnFailure()
+    {
+        QByteArray longText = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 300; ++i) {
+            longText += "Riga " + QByteArray::number(i) + "\\par\n";
+        }
+        longText += "}";
+        fixture::writeFile(QStringLiteral("testi/lungo.rtf"), longText);
+        fixture::writeFile(QStringLiteral("testi/breve.rtf"), "{\\rtf1\\ansi Breve testo\\par}");
+        RichView view(nullptr);
+        view.resize(300, 200);
+        view.show();
+        view.loadFromFile(QStringLiteral("testi\\lungo.rtf"));
+        QVERIFY(view.toPlainText().contains(QStringLiteral("Riga 299")));
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        view.loadFromFile(QStringLiteral("testi\\lungo.rtf"));
+        QCOMPARE(view.verticalScrollBar()->value(), 0); // shown from its beginning
+        QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\manca.rtf")); }),
+                 QStringLiteral("Cannot open file testi\\manca.rtf"));
+        QDir().mkpath(QStringLiteral("testi/cartella.rtf"));
+        QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\cartella.rtf")); }),
+                 QStringLiteral("Cannot open file testi\\cartella.rtf"));
+        QVERIFY(view.toPlainText().contains(QStringLiteral("Riga 299")));
+        view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
+        QVERIFY(view.toPlainText().contains(QStringLiteral("Breve testo")));
+        QVERIFY(!view.toPlainText().contains(QStringLiteral("Riga")));
+    }
+
+    void richViewCopiesTheSelectionWithItsFormatting()
+    {
+        RichView view(nullptr);
+        view.setReadOnly(true);
+        view.setHtml(QStringLiteral("<p>Il <b>moto</b> <i>retrogrado</i> di Marte</p>"));
+        view.copySelection(); // nothing selected: the clipboard is left alone
+        QGuiApplication::clipboard()->setText(QStringLiteral("prima"));
+        view.copySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("prima"));
+        view.selectAllText();
+        view.copySelection();
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        QCOMPARE(mime->text(), QStringLiteral("Il moto retrogrado di Marte"));
+        QVERIFY(mime->html().contains(QStringLiteral("font-weight")));
+        QVERIFY(mime->hasFormat(QStringLiteral("text/rtf")));
+        QVERIFY(mime->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
+    }
+
+    void richViewPrintsTheWholeTextAsOneTitledJob()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+            QSKIP("pdfinfo is not installed");
+        }
+        RichView view(nullptr);
+        QString html;
+        for (int i = 0; i < 200; ++i) {
+            html += QStringLiteral("<p style=\"font-size:12pt\">Paragrafo numero %1 della stampa.</p>").arg(i);
+        }
+        view.setHtml(html);
+        view.selectAllText();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("stampa.pdf"));
+        printer.setOutputFileName(pdf);
+        view.printDocument(printer, QStringLiteral("Approfondimenti"));
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti"))), qPrintable(out));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+        QVERIFY(pages.hasMatch());
+        // 200 lines of 12 pt text (about 17 pt apart with their spacing) fill several A4 or Letter pages.
+        QVERIFY2(pages.captured(1).toInt() >= 4 && pages.captured(1).toInt() <= 10, qPrintable(out));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 0 della stampa.")));
+        QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 199 della stampa.")));
+    }
+};
+
+QTEST_MAIN(TestToolkit)
+#include "tst_toolkit.moc"
