@@ -1,0 +1,651 @@
+// What the reader makes of RTF as word processors write it: text, formats, structure.
+#include "rtftest.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <QTextFragment>
+#include <QTextTable>
+#include <QUrl>
+
+class ReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void text_data();
+    void text();
+    void encodings_data();
+    void encodings();
+    void charFormats_data();
+    void charFormats();
+    void fontFamilies();
+    void paragraphFormats_data();
+    void paragraphFormats();
+    void tabStops();
+    void styleSheet();
+    void tables();
+    void nestedTables();
+    void tableWithoutRowEnd();
+    void tableBetweenParagraphs();
+    void pictures_data();
+    void pictures();
+    void unsupportedPictureSkipped();
+    void footnotesAtEnd();
+    void nothingLinkedOrFetched();
+    void notRtf_data();
+    void notRtf();
+    void replacesContent();
+};
+
+void ReaderTest::text_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("paragraphs") << QByteArray("uno\\par due\\par tre") << "uno\ndue\ntre";
+    QTest::newRow("final par ends the last paragraph")
+        << QByteArray("uno\\par due\\par") << "uno\ndue";
+    QTest::newRow("empty paragraphs kept") << QByteArray("a\\par\\par b\\par") << "a\n\nb";
+    QTest::newRow("delimiter space eaten, others kept") << QByteArray("\\b  a\\b0   b") << " a  b";
+    QTest::newRow("line breaks in the file are not text")
+        << QByteArray("Coper\r\nnico\nsole") << "Copernicosole";
+    QTest::newRow("line and tab") << QByteArray("a\\line b\\tab c") << "a\u2028b\tc";
+    QTest::newRow("escaped braces and backslash") << QByteArray("\\{x\\}\\\\") << "{x}\\";
+    QTest::newRow("control symbols")
+        << QByteArray("a\\~b\\-c\\_d") << QString("a\u00A0b\u00ADc\u2011d");
+    QTest::newRow("typographic symbols")
+        << QByteArray("\\lquote x\\rquote  \\ldblquote y\\rdblquote \\emdash\\endash\\bullet")
+        << QString("\u2018x\u2019 \u201Cy\u201D\u2014\u2013\u2022");
+    QTest::newRow("unknown words ignored") << QByteArray("a\\foo12 b\\barbaz c") << "abc";
+    QTest::newRow("unknown starred destination skipped")
+        << QByteArray("a{\\*\\unknowndest hidden {nested} text}b") << "ab";
+    QTest::newRow("starred known non-destination skipped")
+        << QByteArray("a{\\*\\b hidden}b") << "ab";
+    QTest::newRow("header footer info not shown")
+        << QByteArray("{\\info{\\title T}{\\author A}}{\\header H\\par}{\\footer F}{\\footerl G}"
+                      "corpo")
+        << "corpo";
+    QTest::newRow("field shows its result only")
+        << QByteArray("vedi {\\field{\\*\\fldinst {HYPERLINK \"http://example.org\"}}"
+                      "{\\fldrslt {\\ul qui}}} ora")
+        << "vedi qui ora";
+    QTest::newRow("field instruction without star")
+        << QByteArray("{\\field{\\fldinst PAGE}{\\fldrslt 7}}") << "7";
+    QTest::newRow("list text shown, list definitions not")
+        << QByteArray("{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'02\\'00.;}}}}"
+                      "{\\listtext 1.\\tab}primo\\par{\\pntext \\bullet\\tab}{\\*\\pn\\pnlvlblt"
+                      "{\\pntxtb B}}secondo")
+        << "1.\tprimo\n\u2022\tsecondo";
+    QTest::newRow("old style numbering definitions skipped")
+        << QByteArray("{\\pn\\pnlvlbody{\\pntxta .}}testo") << "testo";
+    QTest::newRow("hidden text not shown") << QByteArray("vis{\\v nascosto}ibile") << "visibile";
+    QTest::newRow("bookmarks and index entries not shown")
+        << QByteArray("a{\\*\\bkmkstart x}b{\\*\\bkmkend x}{\\xe voce}c") << "abc";
+    QTest::newRow("binary data is not text")
+        << QByteArray("a{\\*\\blob\\bin4 {}\\x}b\\bin3 xyzc") << "abc";
+    QTest::newRow("backslash line break is a paragraph") << QByteArray("a\\\nb") << "a\nb";
+    QTest::newRow("NUL bytes dropped") << QByteArray("a\0b", 3) << "ab";
+    QTest::newRow("page and section end paragraphs")
+        << QByteArray("a\\page b\\sect c") << "a\nb\nc";
+    QTest::newRow("object shows its result")
+        << QByteArray("{\\object\\objemb{\\*\\objclass X}{\\objdata 0102}{\\result R}}") << "R";
+    QTest::newRow("alternative picture not shown")
+        << QByteArray("x{\\nonshppict{\\pict\\wmetafile8 0102}}y") << "xy";
+    QTest::newRow("text after the document's group ignored") << QByteArray("in}out") << "in";
+}
+
+void ReaderTest::text()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    const auto doc = readRtf(rtfDoc(body));
+    QCOMPARE(rawText(*doc), expected);
+}
+
+void ReaderTest::encodings_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("1252 accents")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252 perch\\'e8 citt\\'e0 \\'e9 cos\\'ec per\\'f2 "
+                      "\\'80}")
+        << QString("perch\u00E8 citt\u00E0 \u00E9 cos\u00EC per\u00F2 \u20AC");
+    QTest::newRow("ansi without code page is 1252")
+        << QByteArray("{\\rtf1\\ansi \\'e8\\'93x\\'94}") << QString("\u00E8\u201Cx\u201D");
+    QTest::newRow("literal high bytes")
+        << QByteArray("{\\rtf1\\ansi perch\xe8}") << QString("perch\u00E8");
+    QTest::newRow("1250 Czech") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'9ek\\'f9\\'f2}")
+                                << QString("\u017Ek\u016F\u0148");
+    QTest::newRow("1251 Russian")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cc\\'ee\\'f1\\'EA\\'e2\\'e0}")
+        << QString("\u041C\u043E\u0441\u043A\u0432\u0430");
+    QTest::newRow("font charset 204 overrides")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial "
+                      "Cyr;}}\\f0\\'e0\\f1\\'e0}")
+        << QString("\u00E0\u0430");
+    QTest::newRow("932 pairs from consecutive escapes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'82\\'a0}")
+        << QString("\u65E5\u672C\u3042");
+    QTest::newRow("932 trail byte as a literal")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'83@\\'83A}") << QString("\u30A1\u30A2");
+    QTest::newRow("932 single byte katakana")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'b1}") << QString("\uFF71");
+    QTest::newRow("932 through font charset 128")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0\\'93\\'fa}")
+        << QString("\u65E5");
+    QTest::newRow("936 Chinese") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
+                                 << QString("\u4E2D\u6587");
+    QTest::newRow("lead byte without trail")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93}") << QString("\uFFFD");
+    QTest::newRow("Mac Roman") << QByteArray("{\\rtf1\\mac \\'8e\\'88\\'d2}")
+                               << QString("\u00E9\u00E0\u201C");
+    QTest::newRow("code page 437")
+        << QByteArray("{\\rtf1\\pc \\'82\\'b0}") << QString("\u00E9\u2591");
+    QTest::newRow("code page 850")
+        << QByteArray("{\\rtf1\\pca \\'82\\'d0}") << QString("\u00E9\u00F0");
+    QTest::newRow("u with default skip of one")
+        << QByteArray("{\\rtf1\\ansi \\u8364?x\\u232\\'e8y}") << QString("\u20ACx\u00E8y");
+    QTest::newRow("uc0 skips nothing")
+        << QByteArray("{\\rtf1\\ansi\\uc0 \\u8364 x}") << QString("\u20ACx");
+    QTest::newRow("uc2 skips two")
+        << QByteArray("{\\rtf1\\ansi\\uc2 \\u8364\\'80\\'80x}") << QString("\u20ACx");
+    QTest::newRow("uc2 skip counts text bytes")
+        << QByteArray("{\\rtf1\\ansi\\uc2\\u8364 EUx}") << QString("\u20ACx");
+    QTest::newRow("uc is part of the group state")
+        << QByteArray("{\\rtf1\\ansi {\\uc2 \\u8364??}\\u8364?x}") << QString("\u20AC\u20ACx");
+    QTest::newRow("group end stops the skip")
+        << QByteArray("{\\rtf1\\ansi\\uc3 {\\u8364?}ab}") << QString("\u20ACab");
+    QTest::newRow("negative u") << QByteArray("{\\rtf1\\ansi \\u-3998?\\u-24?}")
+                                << QString("\uF062\uFFE8");
+    QTest::newRow("surrogate pair")
+        << QByteArray("{\\rtf1\\ansi \\u-10180?\\u-8435?}") << QString::fromUcs4(U"\U0001F30D");
+    QTest::newRow("lone surrogate replaced")
+        << QByteArray("{\\rtf1\\ansi \\u-10179?x}") << QString("\uFFFDx");
+}
+
+void ReaderTest::encodings()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(readRtf(rtf)->toPlainText(), expected);
+}
+
+void ReaderTest::charFormats_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("value");
+
+    const int weight = QTextFormat::FontWeight;
+    const int italic = QTextFormat::FontItalic;
+    const int ulStyle = QTextFormat::TextUnderlineStyle;
+    const int strike = QTextFormat::FontStrikeOut;
+    const int valign = QTextFormat::TextVerticalAlignment;
+    const int size = QTextFormat::FontPointSize;
+    const int caps = QTextFormat::FontCapitalization;
+    const int fg = QTextFormat::ForegroundBrush;
+    const int bg = QTextFormat::BackgroundBrush;
+
+    QTest::newRow("bold") << QByteArray("a {\\b X} b") << "X" << weight << QVariant(700);
+    QTest::newRow("bold ends with its group")
+        << QByteArray("{\\b a} X") << "X" << weight << QVariant();
+    QTest::newRow("b0 turns off") << QByteArray("\\b a\\b0 X") << "X" << weight << QVariant();
+    QTest::newRow("italic") << QByteArray("\\i X") << "X" << italic << QVariant(true);
+    QTest::newRow("plain resets") << QByteArray("\\b\\i\\fs40 a\\plain X") << "X" << size
+                                  << QVariant(12.0);
+    QTest::newRow("default size is 12 pt") << QByteArray("X") << "X" << size << QVariant(12.0);
+    QTest::newRow("size in half points") << QByteArray("\\fs33 X") << "X" << size << QVariant(16.5);
+    QTest::newRow("underline") << QByteArray("\\ul X") << "X" << ulStyle
+                               << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("underline none")
+        << QByteArray("\\ul a\\ulnone X") << "X" << ulStyle << QVariant();
+    QTest::newRow("ul0") << QByteArray("\\ul a\\ul0 X") << "X" << ulStyle << QVariant();
+    QTest::newRow("double underline") << QByteArray("\\uldb X") << "X" << ulStyle
+                                      << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("dotted underline")
+        << QByteArray("\\uld X") << "X" << ulStyle << QVariant(int(QTextCharFormat::DotLine));
+    QTest::newRow("dash underline") << QByteArray("\\uldash X") << "X" << ulStyle
+                                    << QVariant(int(QTextCharFormat::DashUnderline));
+    QTest::newRow("wave underline") << QByteArray("\\ulwave X") << "X" << ulStyle
+                                    << QVariant(int(QTextCharFormat::WaveUnderline));
+    QTest::newRow("strike") << QByteArray("\\strike X") << "X" << strike << QVariant(true);
+    QTest::newRow("double strike") << QByteArray("\\striked1 X") << "X" << strike << QVariant(true);
+    QTest::newRow("superscript") << QByteArray("E = mc{\\super X}") << "X" << valign
+                                 << QVariant(int(QTextCharFormat::AlignSuperScript));
+    QTest::newRow("subscript") << QByteArray("H{\\sub X}O") << "X" << valign
+                               << QVariant(int(QTextCharFormat::AlignSubScript));
+    QTest::newRow("nosupersub") << QByteArray("\\super a\\nosupersub X") << "X" << valign
+                                << QVariant();
+    QTest::newRow("caps") << QByteArray("\\caps X") << "X" << caps
+                          << QVariant(int(QFont::AllUppercase));
+    QTest::newRow("small caps") << QByteArray("\\scaps X") << "X" << caps
+                                << QVariant(int(QFont::SmallCaps));
+    QTest::newRow("colour") << QByteArray("\\cf1 X") << "X" << fg << QVariant(QColor(255, 0, 0));
+    QTest::newRow("colour 0 is automatic")
+        << QByteArray("\\cf1 a\\cf0 X") << "X" << fg << QVariant();
+    QTest::newRow("colour out of table") << QByteArray("\\cf99 X") << "X" << fg << QVariant();
+    QTest::newRow("background cb")
+        << QByteArray("\\cb2 X") << "X" << bg << QVariant(QColor(0, 128, 0));
+    QTest::newRow("highlight") << QByteArray("\\highlight3 X") << "X" << bg
+                               << QVariant(QColor(0, 0, 255));
+    QTest::newRow("chcbpat") << QByteArray("\\chcbpat1 X") << "X" << bg
+                             << QVariant(QColor(255, 0, 0));
+    QTest::newRow("huge size clamped")
+        << QByteArray("\\fs999999999 X") << "X" << size << QVariant(1000.0);
+    QTest::newRow("group restores size")
+        << QByteArray("\\fs20{\\fs40 a}X") << "X" << size << QVariant(10.0);
+}
+
+void ReaderTest::charFormats()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, needle);
+    QFETCH(int, property);
+    QFETCH(QVariant, value);
+    const auto doc = readRtf(rtfDoc(body));
+    QVERIFY(!doc->find(needle).isNull());
+    const QTextCharFormat f = formatOf(*doc, needle);
+    if (!value.isValid()) {
+        // Absent, or present with its neutral value.
+        const QVariant v = f.property(property);
+        QVERIFY2(!v.isValid() || v == QVariant(false) || v == QVariant(0) ||
+                     v == QVariant(int(QFont::Normal)) ||
+                     (v.canConvert<QBrush>() && v.value<QBrush>().style() == Qt::NoBrush),
+                 qPrintable(v.toString()));
+        return;
+    }
+    switch (property) {
+    case QTextFormat::ForegroundBrush:
+    case QTextFormat::BackgroundBrush:
+        QCOMPARE(f.brushProperty(property).color(), value.value<QColor>());
+        break;
+    case QTextFormat::FontPointSize:
+        QCOMPARE(f.doubleProperty(property), value.toDouble());
+        break;
+    case QTextFormat::FontItalic:
+    case QTextFormat::FontStrikeOut:
+        QCOMPARE(f.boolProperty(property), value.toBool());
+        break;
+    default:
+        QCOMPARE(f.intProperty(property), value.toInt());
+        break;
+    }
+}
+
+void ReaderTest::fontFamilies()
+{
+    const auto doc = readRtf(rtfDoc("{\\f1 sans} {\\f2 mono} {\\f0 serif} {\\f9 nessuno} "
+                                    "\\f1{\\plain dopo}"));
+    QCOMPARE(formatOf(*doc, "sans").fontFamilies().toStringList(),
+             QStringList({"Arial", "sans-serif"}));
+    QCOMPARE(formatOf(*doc, "mono").fontFamilies().toStringList(),
+             QStringList({"Courier New", "monospace"}));
+    QCOMPARE(formatOf(*doc, "serif").fontFamilies().toStringList(),
+             QStringList({"Times New Roman", "serif"}));
+    QCOMPARE(formatOf(*doc, "serif").fontStyleHint(), QFont::Serif);
+    QVERIFY(formatOf(*doc, "nessuno").fontFamilies().toStringList().isEmpty());
+    // \plain goes back to the default font (\deff0).
+    QCOMPARE(formatOf(*doc, "dopo").fontFamilies().toStringList().value(0), "Times New Roman");
+
+    // A font table without a group per font, as some writers make it.
+    const auto flat = readRtf("{\\rtf1\\ansi\\deff1{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;"
+                              "\\f1\\fnil Menlo;}\\f0 uno \\plain due}");
+    QCOMPARE(formatOf(*flat, "uno").fontFamilies().toStringList(),
+             QStringList({"Helvetica", "sans-serif"}));
+    QCOMPARE(formatOf(*flat, "due").fontFamilies().toStringList(), QStringList({"Menlo"}));
+
+    // Alternative names and panose data are not part of the name.
+    const auto alt = readRtf("{\\rtf1{\\fonttbl{\\f0\\froman{\\*\\panose 02020603050405020304}"
+                             "Cambria{\\*\\falt Georgia};}}\\f0 x}");
+    QCOMPARE(formatOf(*alt, "x").fontFamilies().toStringList().value(0), "Cambria");
+}
+
+void ReaderTest::paragraphFormats_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<qreal>("indent");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<qreal>("bottom");
+
+    const int L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter, J = Qt::AlignJustify;
+    QTest::newRow("default") << QByteArray("X") << "X" << L << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("right") << QByteArray("\\qr X") << "X" << R << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("centre") << QByteArray("\\qc X") << "X" << C << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("justified") << QByteArray("\\qj X") << "X" << J << 0.0 << 0.0 << 0.0 << 0.0
+                               << 0.0;
+    // 1440 twips = 1 inch = 96 pixels.
+    QTest::newRow("indents") << QByteArray("\\li1440\\ri720\\fi-360 X") << "X" << L << 96.0 << 48.0
+                             << -24.0 << 0.0 << 0.0;
+    QTest::newRow("spacing") << QByteArray("\\sb240\\sa120 X") << "X" << L << 0.0 << 0.0 << 0.0
+                             << 16.0 << 8.0;
+    QTest::newRow("props hold until pard")
+        << QByteArray("\\qc a\\par X") << "X" << C << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("pard resets") << QByteArray("\\qc\\li720 a\\par\\pard X") << "X" << L << 0.0
+                                 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("last setting before par wins")
+        << QByteArray("\\ql X\\qr\\par b") << "X" << R << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("last paragraph without par")
+        << QByteArray("a\\par\\qc X") << "X" << C << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("huge values clamped") << QByteArray("\\li99999999\\sb2147483647 X") << "X" << L
+                                         << 2112.0 << 0.0 << 0.0 << 2112.0 << 0.0;
+}
+
+void ReaderTest::paragraphFormats()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, needle);
+    QFETCH(int, alignment);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(qreal, indent);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    const auto doc = readRtf(rtfDoc(body));
+    const QTextBlockFormat f = blockWith(*doc, needle).blockFormat();
+    QCOMPARE(int(f.alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(f.leftMargin(), left);
+    QCOMPARE(f.rightMargin(), right);
+    QCOMPARE(f.textIndent(), indent);
+    QCOMPARE(f.topMargin(), top);
+    QCOMPARE(f.bottomMargin(), bottom);
+}
+
+void ReaderTest::tabStops()
+{
+    const auto doc = readRtf(rtfDoc("\\tx720\\tqr\\tx2880\\tqc\\tx4320 a\\tab b\\par "
+                                    "\\sl-480\\slmult0 fisso\\par\\pard\\sl360\\slmult1 uno e "
+                                    "mezzo\\par\\pard\\sl300 almeno"));
+    const QList<QTextOption::Tab> tabs = blockWith(*doc, "a").blockFormat().tabPositions();
+    QCOMPARE(tabs.size(), 3);
+    QCOMPARE(tabs[0].position, 48.0);
+    QCOMPARE(tabs[0].type, QTextOption::LeftTab);
+    QCOMPARE(tabs[1].position, 192.0);
+    QCOMPARE(tabs[1].type, QTextOption::RightTab);
+    QCOMPARE(tabs[2].type, QTextOption::CenterTab);
+
+    const QTextBlockFormat fixed = blockWith(*doc, "fisso").blockFormat();
+    QCOMPARE(fixed.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    QCOMPARE(fixed.lineHeight(), 32.0);
+    const QTextBlockFormat multiple = blockWith(*doc, "mezzo").blockFormat();
+    QCOMPARE(multiple.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(multiple.lineHeight(), 150.0);
+    QVERIFY(multiple.tabPositions().isEmpty());
+    const QTextBlockFormat least = blockWith(*doc, "almeno").blockFormat();
+    QCOMPARE(least.lineHeightType(), int(QTextBlockFormat::MinimumHeight));
+    QCOMPARE(least.lineHeight(), 20.0);
+}
+
+void ReaderTest::styleSheet()
+{
+    const auto doc = readRtf(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+        "{\\stylesheet{\\s0\\ql Normal;}{\\s1\\qc\\sb240\\f1\\b\\fs36\\cf1 heading 1;}"
+        "{\\*\\cs10 Default Paragraph Font;}}"
+        "\\pard\\s1 Titolo\\par\\pard\\s0 corpo\\par\\pard\\s7 sconosciuto}");
+    QCOMPARE(doc->toPlainText(), "Titolo\ncorpo\nsconosciuto");
+    const QTextBlockFormat h = blockWith(*doc, "Titolo").blockFormat();
+    QCOMPARE(int(h.alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
+    QCOMPARE(h.topMargin(), 16.0);
+    const QTextCharFormat hc = formatOf(*doc, "Titolo");
+    QCOMPARE(hc.fontWeight(), 700);
+    QCOMPARE(hc.fontPointSize(), 18.0);
+    QCOMPARE(hc.foreground().color(), QColor(200, 0, 0));
+    QCOMPARE(hc.fontFamilies().toStringList().value(0), "Arial");
+    QCOMPARE(int(blockWith(*doc, "corpo").blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+             int(Qt::AlignLeft));
+    QCOMPARE(formatOf(*doc, "corpo").fontWeight(), int(QFont::Normal));
+}
+
+static QTextTable *firstTable(const QTextDocument &doc)
+{
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+static QString cellText(QTextTable *t, int r, int c)
+{
+    const QTextTableCell cell = t->cellAt(r, c);
+    QTextCursor cur = cell.firstCursorPosition();
+    cur.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cur.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void ReaderTest::tables()
+{
+    const auto doc = readRtf(
+        rtfDoc("prima\\par\n"
+               "\\trowd\\trgaph108\\cellx1440\\cellx2880\\cellx4320\n"
+               "\\pard\\intbl Tolomeo\\cell\\pard\\intbl\\qc {\\b Copernico}\\cell\\pard\\intbl "
+               "uno\\par due\\cell\\row\n"
+               "\\trowd\\trgaph108\\cellx1440\\cellx2880\\cellx4320\n"
+               "\\pard\\intbl Keplero\\cell\\cell\\pard\\intbl Galileo\\cell\\row\n"
+               "\\pard dopo\\par"));
+    QTextTable *t = firstTable(*doc);
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 2);
+    QCOMPARE(t->columns(), 3);
+    QCOMPARE(cellText(t, 0, 0), "Tolomeo");
+    QCOMPARE(cellText(t, 0, 1), "Copernico");
+    QCOMPARE(cellText(t, 0, 2), "uno\ndue");
+    QCOMPARE(cellText(t, 1, 0), "Keplero");
+    QCOMPARE(cellText(t, 1, 1), "");
+    QCOMPARE(cellText(t, 1, 2), "Galileo");
+    QCOMPARE(formatOf(*doc, "Copernico").fontWeight(), 700);
+    QCOMPARE(int(blockWith(*doc, "Copernico").blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+             int(Qt::AlignHCenter));
+    // Column widths follow \cellx: 1440 twips = 96 pixels each.
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths[1].rawValue(), 96.0);
+    // The paragraphs before and after stay outside, with no blank line added.
+    const QStringList blocks = doc->toPlainText().split(u'\n');
+    QCOMPARE(blocks.first(), "prima");
+    QCOMPARE(blocks.last(), "dopo");
+    QVERIFY(!blockWith(*doc, "prima").next().text().isEmpty());
+}
+
+void ReaderTest::nestedTables()
+{
+    // As word processors write nesting: inner rows described at their end.
+    const auto doc = readRtf(
+        rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
+               "\\pard\\intbl esterno\\cell\n"
+               "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+               "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl\\itap2 c\\nestcell d\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+               "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl\\itap1\\cell\\row\\pard fine"));
+    QTextTable *outer = firstTable(*doc);
+    QVERIFY(outer);
+    QCOMPARE(outer->rows(), 1);
+    QCOMPARE(outer->columns(), 2);
+    QCOMPARE(cellText(outer, 0, 0), "esterno");
+    const QList<QTextFrame *> inner = outer->childFrames();
+    QCOMPARE(inner.size(), 1);
+    auto *it = qobject_cast<QTextTable *>(inner.first());
+    QVERIFY(it);
+    QCOMPARE(it->rows(), 2);
+    QCOMPARE(it->columns(), 2);
+    QCOMPARE(cellText(it, 0, 0), "a");
+    QCOMPARE(cellText(it, 0, 1), "b");
+    QCOMPARE(cellText(it, 1, 0), "c");
+    QCOMPARE(cellText(it, 1, 1), "d");
+    QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
+    QVERIFY(doc->toPlainText().endsWith("fine"));
+    QVERIFY(!doc->toPlainText().contains("\n\n\n"));
+}
+
+void ReaderTest::tableWithoutRowEnd()
+{
+    // Cells with no \row and \cellx with no cells still give a usable document.
+    const auto open = readRtf(rtfDoc("\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell c"));
+    QTextTable *t = firstTable(*open);
+    QVERIFY(t);
+    QCOMPARE(cellText(t, 0, 0), "a");
+    QCOMPARE(cellText(t, 0, 1), "b");
+    QCOMPARE(cellText(t, 0, 2), "c");
+
+    const auto defsOnly = readRtf(rtfDoc("\\trowd\\cellx1000\\cellx2000\\trowd\\cellx5 testo"));
+    QCOMPARE(defsOnly->toPlainText(), "testo");
+    QVERIFY(!firstTable(*defsOnly));
+}
+
+void ReaderTest::tableBetweenParagraphs()
+{
+    // Two tables one after the other stay two tables; text in cells keeps its cell.
+    const auto doc = readRtf(rtfDoc("\\trowd\\cellx1000\\pard\\intbl 1\\cell\\row\\pard\\par"
+                                    "\\trowd\\cellx1000\\pard\\intbl 2\\cell\\row\\pard x"));
+    QList<QTextTable *> tables;
+    for (QTextFrame *f : doc->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tables.append(t);
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(cellText(tables[0], 0, 0), "1");
+    QCOMPARE(cellText(tables[1], 0, 0), "2");
+    QVERIFY(doc->toPlainText().endsWith("x"));
+}
+
+static QByteArray imageBytes(const char *format, QSize size = QSize(8, 4))
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+void ReaderTest::pictures_data()
+{
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QSizeF>("shown");
+    QTest::addColumn<QSize>("pixels");
+
+    const QByteArray png = imageBytes("PNG").toHex();
+    const QByteArray jpeg = imageBytes("JPEG").toHex();
+    const QByteArray dib = imageBytes("BMP").mid(14).toHex();
+    // A device-dependent monochrome bitmap 8x2, one byte per row padded to two.
+    const QByteArray ddb = QByteArray("\xff\x00\x00\x00", 4).toHex();
+
+    QTest::newRow("png at goal size")
+        << "{\\pict\\pngblip\\picw8\\pich4\\picwgoal1440\\pichgoal720 " + png + "}"
+        << QSizeF(96, 48) << QSize(8, 4);
+    QTest::newRow("jpeg scaled")
+        << "{\\pict\\jpegblip\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200\n" + jpeg + "}"
+        << QSizeF(48, 96) << QSize(8, 4);
+    QTest::newRow("png without goal uses pixels")
+        << "{\\pict\\pngblip " + png + "}" << QSizeF(8, 4) << QSize(8, 4);
+    QTest::newRow("png as binary")
+        << "{\\pict\\pngblip\\picwgoal150\\pichgoal75\\bin" +
+               QByteArray::number(imageBytes("PNG").size()) + " " + imageBytes("PNG") + "}"
+        << QSizeF(10, 5) << QSize(8, 4);
+    QTest::newRow("dib") << "{\\pict\\dibitmap0\\picwgoal120\\pichgoal60 " + dib + "}"
+                         << QSizeF(8, 4) << QSize(8, 4);
+    QTest::newRow("wbitmap")
+        << "{\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 " + ddb + "}"
+        << QSizeF(8, 2) << QSize(8, 2);
+    QTest::newRow("huge goal clamped")
+        << "{\\pict\\pngblip\\picwgoal2147483647\\pichgoal99999999 " + png + "}"
+        << QSizeF(4000, 4000) << QSize(8, 4);
+}
+
+void ReaderTest::pictures()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(QSizeF, shown);
+    QFETCH(QSize, pixels);
+    const auto doc = readRtf(rtfDoc("prima " + pict + " dopo"));
+    QCOMPARE(doc->toPlainText(), QString("prima \uFFFC dopo"));
+    QTextCursor c(doc.get());
+    c.setPosition(7);
+    QVERIFY(c.charFormat().isImageFormat());
+    const QTextImageFormat f = c.charFormat().toImageFormat();
+    QCOMPARE(QSizeF(f.width(), f.height()), shown);
+    const QVariant res = doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QVERIFY(res.isValid());
+    QCOMPARE(res.value<QImage>().size(), pixels);
+}
+
+void ReaderTest::unsupportedPictureSkipped()
+{
+    const auto doc = readRtf(rtfDoc("a{\\pict\\emfblip 0100000058000000}{\\pict\\wmetafile8 "
+                                    "0100}{\\pict\\pngblip 00ff00ff}b"));
+    QCOMPARE(doc->toPlainText(), "ab");
+}
+
+void ReaderTest::footnotesAtEnd()
+{
+    const auto doc = readRtf(rtfDoc("Il moto{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn"
+                                    "} Vedi il De revolutionibus.} della Terra\\par "
+                                    "Secondo{\\super\\chftn}{\\footnote {\\super\\chftn} Altra.}"
+                                    "\\par"));
+    QCOMPARE(doc->toPlainText(),
+             "Il moto1 della Terra\nSecondo2\n1 Vedi il De revolutionibus.\n2 Altra.");
+    QCOMPARE(formatOf(*doc, "2 Altra").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatOf(*doc, " Altra").verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+void ReaderTest::nothingLinkedOrFetched()
+{
+    // Links, included pictures and linked objects show only their result text.
+    const auto doc = readRtf(
+        rtfDoc("{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt collegamento}} "
+               "{\\field{\\*\\fldinst INCLUDEPICTURE \"/tmp/x.png\" \\\\d}{\\fldrslt }}"
+               "{\\field{\\*\\fldinst INCLUDETEXT \"/etc/hostname\"}{\\fldrslt testo}}"
+               "{\\object\\objlink{\\*\\objclass Package}{\\*\\objdata 01}{\\result oggetto}}"));
+    QCOMPARE(doc->toPlainText(), "collegamento testooggetto");
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QVERIFY(!f.isAnchor());
+            QVERIFY(f.anchorHref().isEmpty());
+            QVERIFY(!f.isImageFormat());
+        }
+    }
+}
+
+void ReaderTest::notRtf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("plain 1252") << QByteArray("Perch\xe8 {\\b no}\r\nriga")
+                                << "Perch\u00E8 {\\b "
+                                   "no}\nriga";
+    QTest::newRow("almost rtf") << QByteArray("{\\rt x}") << "{\\rt x}";
+    QTest::newRow("leading whitespace allowed") << QByteArray(" \r\n\t{\\rtf1 ok}") << "ok";
+}
+
+void ReaderTest::notRtf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    const auto doc = readRtf(bytes);
+    QCOMPARE(doc->toPlainText(), expected);
+    if (!bytes.isEmpty() && !bytes.contains("rtf1"))
+        QVERIFY(!formatOf(*doc, expected.left(1)).hasProperty(QTextFormat::FontWeight));
+}
+
+void ReaderTest::replacesContent()
+{
+    QTextDocument doc;
+    doc.setHtml("<b>vecchio</b><img src=\"x\">");
+    rtf::read(rtfDoc("nuovo"), doc);
+    QCOMPARE(doc.toPlainText(), "nuovo");
+    QVERIFY(!doc.isUndoAvailable());
+    rtf::read(QByteArray(), doc);
+    QVERIFY(doc.isEmpty());
+}
+
+QTEST_MAIN(ReaderTest)
+#include "tst_rtf_reader.moc"
