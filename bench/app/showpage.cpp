@@ -1,0 +1,59 @@
+// ShowPage for each page with warm files, alone and with the window's repaint that follows.
+#include "Main.h"
+#include "fonts.h"
+#include "shared.h"
+
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+TForm1 *form()
+{
+    static std::unique_ptr<TForm1> f = [] {
+        auto made = std::make_unique<TForm1>();
+        Form1 = made.get();
+        made->show();
+        return made;
+    }();
+    return f.get();
+}
+
+void showPage(benchmark::State &state)
+{
+    const int page = int(state.range(0));
+    TForm1 *f = form();
+    for (auto _ : state) {
+        PageNumber = page;
+        f->ShowPage();
+    }
+}
+
+void showAndPaint(benchmark::State &state)
+{
+    const int page = int(state.range(0));
+    TForm1 *f = form();
+    for (auto _ : state) {
+        PageNumber = page;
+        f->ShowPage();
+        f->repaint();
+    }
+}
+
+BENCHMARK(showPage)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(showAndPaint)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    toolkit::installFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,9 @@
+// The program's own start-up, ended as soon as the main window has been painted.
+#include "program.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    return runProgram(argc, argv, [] { QCoreApplication::exit(0); });
+}
