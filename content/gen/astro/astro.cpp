@@ -206,8 +206,12 @@ double Vec3::length() const
 
 Vec3 heliocentricPosition3D(Planet p, double jd)
 {
+    return tiltedPosition(orbitOf(p), p, jd);
+}
+
+Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
+{
     const OrbitalElements &el = elements(p);
-    const Orbit o = orbitOf(p);
     const double E = eccentricAnomaly(o.meanAnomaly(jd), o.e);
     const double nu = trueAnomalyFromEccentric(E, o.e);
     const double r = o.a * (1.0 - o.e * std::cos(E));
@@ -480,57 +484,136 @@ std::vector<std::pair<int, int>> nearestPairs(const std::vector<Vec3> &v)
     return e;
 }
 
+Vec3 cross(const Vec3 &a, const Vec3 &b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Faces of a convex solid centred at the origin: the planes through three corners that
+// leave every other corner on the inner side, each face's corners ordered around it.
+std::vector<std::vector<int>> convexFaces(const std::vector<Vec3> &v)
+{
+    const int n = int(v.size());
+    std::vector<Vec3> normals;
+    std::vector<std::vector<int>> faces;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                Vec3 nrm = cross(v[j] - v[i], v[k] - v[i]);
+                const double len = nrm.length();
+                if (len < 1e-9)
+                    continue;
+                nrm = nrm * (1.0 / len);
+                if (nrm.dot(v[i]) < 0)
+                    nrm = nrm * -1.0;
+                const double h = nrm.dot(v[i]);
+                bool supporting = true;
+                for (const Vec3 &p : v)
+                    supporting = supporting && p.dot(nrm) < h + 1e-9;
+                if (!supporting)
+                    continue;
+                bool seen = false;
+                for (const Vec3 &m : normals)
+                    seen = seen || (m - nrm).length() < 1e-6;
+                if (seen)
+                    continue;
+                normals.push_back(nrm);
+                std::vector<int> face;
+                Vec3 centre;
+                for (int q = 0; q < n; ++q)
+                    if (v[q].dot(nrm) > h - 1e-9) {
+                        face.push_back(q);
+                        centre = centre + v[q];
+                    }
+                centre = centre * (1.0 / double(face.size()));
+                const Vec3 u = v[face[0]] - centre;
+                const Vec3 w = cross(nrm, u);
+                std::sort(face.begin(), face.end(), [&](int a, int b) {
+                    const Vec3 da = v[a] - centre, db = v[b] - centre;
+                    return std::atan2(da.dot(w), da.dot(u)) < std::atan2(db.dot(w), db.dot(u));
+                });
+                faces.push_back(face);
+            }
+    return faces;
+}
+
+std::vector<Vec3> verticesOf(Solid s);
+
 } // namespace
 
 Polyhedron polyhedron(Solid s)
 {
     Polyhedron p;
     p.solid = s;
-    const double inv = 1.0 / kPhi;
+    p.vertices = verticesOf(s);
+    p.edges = nearestPairs(p.vertices);
+    p.faces = convexFaces(p.vertices);
     switch (s) {
     case Solid::Cube:
         p.nameIt = "cubo";
-        for (int i = 0; i < 8; ++i)
-            p.vertices.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
         p.inradius = 1.0 / std::sqrt(3.0);
         break;
     case Solid::Tetrahedron:
         p.nameIt = "tetraedro";
-        p.vertices = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
         p.inradius = 1.0 / 3.0;
         break;
     case Solid::Octahedron:
         p.nameIt = "ottaedro";
-        p.vertices = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         p.inradius = 1.0 / std::sqrt(3.0);
         break;
     case Solid::Icosahedron:
         p.nameIt = "icosaedro";
-        for (double a : {-1.0, 1.0})
-            for (double b : {-kPhi, kPhi}) {
-                p.vertices.push_back({0, a, b});
-                p.vertices.push_back({a, b, 0});
-                p.vertices.push_back({b, 0, a});
-            }
         p.inradius = kPhi * kPhi / std::sqrt(3.0) / std::sqrt(1.0 + kPhi * kPhi);
         break;
     case Solid::Dodecahedron:
         p.nameIt = "dodecaedro";
-        for (int i = 0; i < 8; ++i)
-            p.vertices.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
-        for (double a : {-inv, inv})
-            for (double b : {-kPhi, kPhi}) {
-                p.vertices.push_back({0, a, b});
-                p.vertices.push_back({a, b, 0});
-                p.vertices.push_back({b, 0, a});
-            }
         p.inradius = kPhi * kPhi / std::sqrt(3.0) / std::sqrt(1.0 + kPhi * kPhi);
         break;
     }
-    normalizeAll(p.vertices);
-    p.edges = nearestPairs(p.vertices);
     return p;
 }
+
+namespace {
+
+std::vector<Vec3> verticesOf(Solid s)
+{
+    std::vector<Vec3> v;
+    const double inv = 1.0 / kPhi;
+    switch (s) {
+    case Solid::Cube:
+        for (int i = 0; i < 8; ++i)
+            v.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+        break;
+    case Solid::Tetrahedron:
+        v = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+        break;
+    case Solid::Octahedron:
+        v = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        break;
+    case Solid::Icosahedron:
+        for (double a : {-1.0, 1.0})
+            for (double b : {-kPhi, kPhi}) {
+                v.push_back({0, a, b});
+                v.push_back({a, b, 0});
+                v.push_back({b, 0, a});
+            }
+        break;
+    case Solid::Dodecahedron:
+        for (int i = 0; i < 8; ++i)
+            v.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+        for (double a : {-inv, inv})
+            for (double b : {-kPhi, kPhi}) {
+                v.push_back({0, a, b});
+                v.push_back({a, b, 0});
+                v.push_back({b, 0, a});
+            }
+        break;
+    }
+    normalizeAll(v);
+    return v;
+}
+
+} // namespace
 
 std::vector<NestingShell> keplerNesting()
 {

@@ -108,6 +108,8 @@ struct Vec3
 };
 // Heliocentric position with the orbit's inclination, ecliptic J2000 axes, AU.
 Vec3 heliocentricPosition3D(Planet p, double jd);
+// The same for any orbit (e.g. one with a rounded period) tilted like the planet's.
+Vec3 tiltedPosition(const Orbit &orbit, Planet tiltOf, double t);
 
 // Geocentric ecliptic longitude of a planet (the direction in which the Earth sees it),
 // radians in [0, 2pi). Geometric, no light time or aberration.
@@ -213,6 +215,7 @@ struct Polyhedron
     const char *nameIt;
     std::vector<Vec3> vertices; // on the unit circumscribed sphere
     std::vector<std::pair<int, int>> edges;
+    std::vector<std::vector<int>> faces; // vertex loops, counter-clockwise seen from outside
     double inradius; // radius of the inscribed sphere when the circumscribed one is 1
 };
 Polyhedron polyhedron(Solid s);

@@ -1,0 +1,66 @@
+// quelvaro-gen-films OUTDIR [FILE...]
+//   draws and encodes the films (all of them, or the named ones) into OUTDIR.
+// quelvaro-gen-films --still FILE FRAME OUT.png
+//   writes one frame of a film as a picture, to look at it.
+#include "films.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    auto films = films::allFilms();
+
+    if (args.size() == 4 && args[0] == QLatin1String("--still")) {
+        for (const auto &f : films)
+            if (f->fileName() == args[1])
+                return films::renderFrame(*f, args[2].toInt()).save(args[3]) ? 0 : 1;
+        std::fprintf(stderr, "no film named %s\n", qPrintable(args[1]));
+        return 2;
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: quelvaro-gen-films OUTDIR [FILE...]\n");
+        return 2;
+    }
+    const QString out = args[0];
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out));
+        return 1;
+    }
+    std::vector<const films::Film *> todo;
+    for (const auto &f : films)
+        if (args.size() == 1 || args.mid(1).contains(f->fileName()))
+            todo.push_back(f.get());
+
+    // Two encoders at a time: the machine that builds the program has two cores.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex printLock;
+    auto worker = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) {
+            QString error;
+            const bool ok = films::renderFilm(*todo[i], out, &error);
+            std::lock_guard lock(printLock);
+            if (!ok) {
+                failed = true;
+                std::fprintf(stderr, "%s: %s\n", qPrintable(todo[i]->fileName()),
+                             qPrintable(error));
+            }
+        }
+    };
+    const unsigned n = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < n; ++i)
+        threads.emplace_back(worker);
+    for (auto &t : threads)
+        t.join();
+    return failed ? 1 : 0;
+}
