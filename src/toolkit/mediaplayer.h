@@ -1,0 +1,79 @@
+// A media player over the media service: a file name read by the next Open, and Open,
+// Play, Stop and Close with the failures the program relies on. Video is drawn into a
+// display panel at its natural size from the panel's top-left corner, over its caption.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoSink;
+class QWidget;
+
+namespace toolkit {
+
+class VideoSurface;
+
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Device { FromExtension, AviVideo };
+
+    explicit MediaPlayer(QObject *parent, Device device = Device::FromExtension);
+    ~MediaPlayer() override;
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &contentPath) { m_fileName = contentPath; }
+    void setDisplay(QWidget *panel);
+    QWidget *display() const { return m_display; }
+
+    bool isOpen() const { return m_player != nullptr; }
+    bool isPlaying() const;
+    qint64 position() const;
+    qint64 length() const;
+
+    // Closes first if open; opens the file at its start. Throws the media service's own text
+    // ("Unknown error code" when it gives none) and leaves the player closed on failure.
+    void open();
+    // Throws "No MCI device open" when not open; rewinds a medium that has reached its end;
+    // starts or goes on playing and returns at once.
+    void play();
+    // Throws "No MCI device open" when not open; stops where it is.
+    void stop();
+    void pause();
+    // Nothing when not open; otherwise stops and releases the medium.
+    void close();
+
+    // The button bar's steps.
+    void next();
+    void previous();
+    void step(int frames);
+
+signals:
+    void stateChanged();
+
+private:
+    void requireOpen() const;
+    void attachVideo();
+
+    QString m_fileName;
+    Device m_device;
+    QPointer<QWidget> m_display;
+    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<QVideoSink> m_sink;
+    QPointer<VideoSurface> m_surface;
+    bool m_atEnd = false;
+    qint64 m_duration = 0;
+};
+
+// Asks the media service whether a file can be played; returns its error text, or an empty
+// string when it can. Answers synchronously.
+QString probeMedia(const QString &filePath);
+
+} // namespace toolkit
