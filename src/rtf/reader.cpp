@@ -481,8 +481,13 @@ void Importer::onSymbol(int c)
 
 void Importer::onDestination(Kw id)
 {
-    if (m_overflow > 0 || m_states.size() <= 1)
-        return; // only groups with their own state can change destination
+    if (m_overflow > 0 || m_states.size() <= 1) {
+        // Past the kept depth a group has no state of its own to change: its content is
+        // shown as it stands or, for every other destination, dropped.
+        if (id != Kw::TextDest)
+            skipGroup();
+        return;
+    }
     State &s = st();
     switch (id) {
     case Kw::FontTable:
@@ -1454,9 +1459,13 @@ void Importer::finishPicture()
     QImage img;
     switch (p.kind) {
     case Picture::Png:
+        // A cut PNG (no end chunk) is not worth decoding; the decoder only complains.
+        if (p.data.startsWith("\x89PNG") && p.data.right(12).contains("IEND"))
+            img.loadFromData(p.data, "PNG");
+        break;
     case Picture::Jpeg:
-        if (!img.loadFromData(p.data, p.kind == Picture::Png ? "PNG" : "JPEG"))
-            img.loadFromData(p.data);
+        if (p.data.startsWith("\xff\xd8"))
+            img.loadFromData(p.data, "JPEG");
         break;
     case Picture::Dib:
         img = decodeDib(p.data);

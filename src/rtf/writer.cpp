@@ -335,7 +335,9 @@ private:
         else if (cf.hasProperty(QTextFormat::FontFamily))
             family = cf.property(QTextFormat::FontFamily).toString();
         if (!family.isEmpty())
-            word("\\f", fontIndex(family, cf.fontStyleHint()));
+            word("\\f",
+                 fontIndex(family, cf.hasProperty(QTextFormat::FontStyleHint) ? cf.fontStyleHint()
+                                                                              : QFont::AnyStyle));
         const qreal pt = cf.fontPointSize();
         word("\\fs", pt > 0 ? std::clamp(int(std::lround(pt * 2)), 2, 3276) : m_defaultHalfPoints);
         if (cf.fontWeight() >= QFont::DemiBold)

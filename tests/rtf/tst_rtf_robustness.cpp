@@ -1,0 +1,344 @@
+// Hostile and broken input: the reader must neither crash nor build something absurd.
+#include "rtftest.h"
+#include "tokenizer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextTable>
+
+#include <cstdio>
+
+namespace {
+
+// A file using most of what the reader knows, to cut and mangle.
+const QByteArray kRich =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\froman\\fcharset0 Times;}"
+    "{\\f1\\fswiss\\fcharset204 Arial Cyr;}{\\f2\\fnil\\fcharset128 Mincho;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\b\\fs32 Titolo;}}{\\info{\\title x}}"
+    "{\\header testata\\par}\\pard\\s1 Il sistema\\par\\pard\\plain\\li720\\fi-360\\sb120 "
+    "Perch\\'e8 {\\b\\i grassetto} {\\cf1\\ul rosso} {\\f1 \\'cc\\'ee} {\\f2 \\'93\\'fa} "
+    "\\u8364?{\\uc2\\u8212\\'97\\'97}{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}"
+    "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} nota}\\tab x\\line y\\par"
+    "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+    "\\pard\\intbl c\\cell\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd\\cellx500"
+    "\\nestrow}\\pard\\intbl\\cell\\row"
+    "\\pard{\\pict\\pngblip\\picwgoal100\\pichgoal100 "
+    "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cf"
+    "c0f01f00050001ff89993d1d0000000049454e44ae426082}{\\*\\unknown {x}}"
+    "{\\pict\\dibitmap0 28000000}\\bin3 {}\\page fine\\par}";
+
+// Every character the reader shows comes from at least one input byte.
+void checkSane(const QByteArray &input, const QTextDocument &doc)
+{
+    QVERIFY2(doc.characterCount() <= input.size() + 2,
+             qPrintable(QString::number(doc.characterCount())));
+}
+
+QByteArray repeat(const QByteArray &s, int n)
+{
+    QByteArray out;
+    out.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+} // namespace
+
+class RobustnessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Cut pictures make the image decoders complain at every step; that is expected.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+            if (!m.startsWith(QLatin1String("libpng")) && !m.contains(QLatin1String("JPEG")))
+                std::fprintf(stderr, "%d: %s\n", int(type), qPrintable(m));
+        });
+    }
+    void tokens();
+    void deepNesting_data();
+    void deepNesting();
+    void truncatedAtEveryByte();
+    void broken_data();
+    void broken();
+    void layoutStaysBounded();
+    void manyCells();
+    void manyRows();
+    void mutatedBytes();
+    void crashFixtures();
+};
+
+void RobustnessTest::tokens()
+{
+    using rtf::TokenKind;
+    const QByteArray long33 = "\\" + QByteArray(33, 'a') + " ";
+    const QByteArray in =
+        "{\\fi-360 ab\\'e8\\'z\\~\\fs99999999999 \\bin3 {}x" + long33 + "\\u-12 \\bin99 ok}";
+    rtf::Tokenizer tok(in);
+    rtf::Token t = tok.next();
+    QCOMPARE(t.kind, TokenKind::GroupOpen);
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Word);
+    QCOMPARE(t.text, QByteArrayView("fi"));
+    QVERIFY(t.hasParam);
+    QCOMPARE(t.param, -360);
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Text);
+    QCOMPARE(t.text, QByteArrayView("ab")); // the space after -360 delimits the word
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::HexByte);
+    QCOMPARE(t.param, 0xe8);
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::HexByte);
+    QCOMPARE(t.param, -1); // no hex digits
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Text);
+    QCOMPARE(t.text, QByteArrayView("z"));
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Symbol);
+    QCOMPARE(t.param, int('~'));
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Word);
+    QCOMPARE(t.param, 2147483647); // clamped, not wrapped
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Binary);
+    QCOMPARE(t.text, QByteArrayView("{}x"));
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Word);
+    QVERIFY(t.text.isEmpty()); // too long to be a word we know
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Word);
+    QCOMPARE(t.param, -12);
+    t = tok.next();
+    QCOMPARE(t.kind, TokenKind::Binary);
+    QCOMPARE(t.text, QByteArrayView("ok}")); // bounded by what is there
+    QCOMPARE(tok.next().kind, TokenKind::End);
+    QCOMPARE(tok.next().kind, TokenKind::End);
+}
+
+void RobustnessTest::deepNesting_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    const int n = 1000000;
+    QTest::newRow("balanced") << "{\\rtf1 a" + QByteArray(n, '{') + "x" + QByteArray(n, '}') + "b}"
+                              << "axb";
+    QTest::newRow("never closed") << "{\\rtf1 a" + QByteArray(n, '{') + "x"
+                                  << "ax";
+    QTest::newRow("formatting at every level")
+        << "{\\rtf1 " + repeat("{\\b\\i\\fs30 ", n) + "x" + QByteArray(n, '}') + "y}"
+        << "xy";
+    QTest::newRow("inside a skipped destination")
+        << "{\\rtf1 a{\\*\\unknown " + QByteArray(n, '{') + "x" + QByteArray(n, '}') + "}b}"
+        << "ab";
+    QTest::newRow("footnote deep inside")
+        << "{\\rtf1 a" + QByteArray(5000, '{') + "{\\footnote n}" + QByteArray(5000, '}') + "b}"
+        << "ab";
+}
+
+void RobustnessTest::deepNesting()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const auto doc = readRtf(rtf);
+    QVERIFY(doc->toPlainText().startsWith(expected));
+    checkSane(rtf, *doc);
+}
+
+void RobustnessTest::truncatedAtEveryByte()
+{
+    for (qsizetype n = 0; n <= kRich.size(); ++n) {
+        const QByteArray cut = kRich.left(n);
+        const auto doc = readRtf(cut);
+        checkSane(cut, *doc);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QString("cut at %1").arg(n)));
+    }
+    // The whole file reads as intended, so the cuts above went through every feature.
+    const auto whole = readRtf(kRich);
+    QVERIFY(whole->toPlainText().contains(QString("Perch\u00E8 grassetto rosso \u041C\u043E "
+                                                  "\u65E5 \u20AC\u2014link1\tx")));
+    QVERIFY(whole->toPlainText().endsWith("fine\n1 nota"));
+}
+
+void RobustnessTest::broken_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}b}") << "a";
+    QTest::newRow("closing brace first") << QByteArray("{\\rtf1 }a") << "";
+    QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {\\b a{\\i b") << "ab";
+    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\") << "a";
+    QTest::newRow("hex escape at the end") << QByteArray("{\\rtf1 a\\'e") << "a";
+    QTest::newRow("giant parameters")
+        << QByteArray("{\\rtf1 \\fs99999999999999999999\\li-99999999999\\uc99999999 \\f-2147483648"
+                      "\\cf2147483647\\s99999\\cellx-5\\ansicpg-1 x}")
+        << "x";
+    QTest::newRow("unicode out of range")
+        << QByteArray("{\\rtf1\\uc0 \\u99999999\\u-99999999\\u65536 x}")
+        << QString("\uFFFD\uFFFD\uFFFDx");
+    QTest::newRow("bin length beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 xyz") << "a";
+    QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
+    QTest::newRow("control word of 100000 letters")
+        << "{\\rtf1 a\\" + QByteArray(100000, 'b') + " c}"
+        << "ac";
+    QTest::newRow("parameter of 100000 digits") << "{\\rtf1 a\\fs" + QByteArray(100000, '9') + " c}"
+                                                << "ac";
+    QTest::newRow("NUL bytes everywhere")
+        << QByteArray("{\\rtf1\0 a\\b\0 b{\\fonttbl\0{\\f0\0 X;}}\\'00c}", 40) << " a bc";
+    QTest::newRow("cellx without rows") << "{\\rtf1 " + repeat("\\cellx100", 100000) + " t}"
+                                        << "t";
+    QTest::newRow("row ends without cells") << "{\\rtf1 " + repeat("\\row", 3000) + " t}"
+                                            << "";
+    QTest::newRow("nested table deeper than kept")
+        << QByteArray("{\\rtf1\\intbl\\itap100 a\\nestcell\\nestrow\\pard b}") << "a";
+    QTest::newRow("lone star") << QByteArray("{\\rtf1 a\\*b}") << "ab";
+    QTest::newRow("picture never closed")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << "a";
+    QTest::newRow("picture of garbage")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip zz0102}b}") << "ab";
+    QTest::newRow("dib header lies")
+        << QByteArray("{\\rtf1 a{\\pict\\dibitmap0 ffffff7f0100000001000000}b}") << "ab";
+    QTest::newRow("wbitmap too large for its data")
+        << QByteArray("{\\rtf1 a{\\pict\\wbitmap0\\picw30000\\pich30000\\wbmwidthbytes4000"
+                      "\\wbmbitspixel24 00}b}")
+        << "ab";
+    QTest::newRow("font and colour tables broken")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}{\\colortbl\\red999;;;\\red-4;}\\f0\\cf3 x}")
+        << "x";
+    QTest::newRow("style sheet without groups")
+        << QByteArray("{\\rtf1{\\stylesheet\\s1\\b bold;\\s2 x;}\\s1 y}") << "y";
+}
+
+void RobustnessTest::broken()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const auto doc = readRtf(rtf);
+    // Leading line breaks come from table cells opened on the way.
+    const QString text = doc->toPlainText();
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u'\n')
+        ++start;
+    QVERIFY2(text.sliced(start).startsWith(expected), qPrintable(text.left(80)));
+    checkSane(rtf, *doc);
+}
+
+void RobustnessTest::layoutStaysBounded()
+{
+    // Huge sizes, indents, spacing and pictures are clamped, so laying out stays cheap.
+    const QByteArray png = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d49484452000000010000000108060000001f"
+        "15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082");
+    QByteArray body;
+    for (int i = 0; i < 50; ++i)
+        body += "\\pard\\fs2147483647\\li2147483647\\ri2147483647\\fi-2147483647\\sb2147483647"
+                "\\sa2147483647\\sl-2147483647 x{\\pict\\pngblip\\picwgoal2147483647\\pichgoal"
+                "2147483647\\picscalex1000\\picscaley1000 " +
+                png.toHex() + "}\\par";
+    const auto doc = readRtf(rtfDoc(body));
+    QCOMPARE(doc->blockCount(), 50);
+    doc->setPageSize(QSizeF(800, 1000));
+    const QSizeF size = doc->documentLayout()->documentSize();
+    QVERIFY2(size.height() < 50 * 20000.0, qPrintable(QString::number(size.height())));
+    QVERIFY(size.width() < 20000.0);
+}
+
+void RobustnessTest::manyCells()
+{
+    QByteArray body = "\\trowd\\cellx100\\pard\\intbl ";
+    for (int i = 0; i < 5000; ++i)
+        body += "c" + QByteArray::number(i) + "\\cell ";
+    body += "\\row\\pard dopo";
+    const auto doc = readRtf(rtfDoc(body));
+    QTextTable *t = qobject_cast<QTextTable *>(doc->rootFrame()->childFrames().value(0));
+    QVERIFY(t);
+    QVERIFY(t->columns() <= 64);
+    QCOMPARE(t->rows(), 1);
+    // Cells past the last column are kept in the last one, not lost.
+    const QString text = doc->toPlainText();
+    QVERIFY(text.contains("c0"));
+    QVERIFY(text.contains("c4999"));
+    QVERIFY(text.endsWith("dopo"));
+}
+
+void RobustnessTest::manyRows()
+{
+    QByteArray body;
+    for (int i = 0; i < 2500; ++i)
+        body += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl r" + QByteArray::number(i) +
+                "\\cell x\\cell\\row\n";
+    body += "\\pard dopo";
+    const auto doc = readRtf(rtfDoc(body));
+    int rows = 0;
+    for (QTextFrame *f : doc->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            rows += t->rows();
+    QCOMPARE(rows, 2500);
+    QVERIFY(doc->toPlainText().contains("r2499"));
+    QVERIFY(doc->toPlainText().endsWith("dopo"));
+}
+
+void RobustnessTest::mutatedBytes()
+{
+    // A deterministic little fuzzer over the rich file, in the ordinary test run.
+    QRandomGenerator rng(20260101);
+    static const char alphabet[] = "{}\\'*;0123456789abf- \r\n\xe8\x93\x00";
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray m = kRich;
+        const int edits = 1 + int(rng.bounded(8));
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = rng.bounded(int(m.size()));
+            switch (rng.bounded(3)) {
+            case 0:
+                m[at] = alphabet[rng.bounded(int(sizeof(alphabet)) - 1)];
+                break;
+            case 1:
+                m.remove(at, rng.bounded(20));
+                break;
+            default:
+                m.insert(at, m.mid(rng.bounded(int(m.size())), rng.bounded(40)));
+                break;
+            }
+        }
+        const auto doc = readRtf(m);
+        checkSane(m, *doc);
+        QTextDocument again;
+        rtf::read(rtf::write(*doc), again);
+        QCOMPARE(again.toPlainText(), doc->toPlainText());
+        if (QTest::currentTestFailed())
+            QFAIL(m.toHex().constData());
+    }
+}
+
+void RobustnessTest::crashFixtures()
+{
+    // Every input the fuzzer ever crashed on, and the fuzzer's seeds.
+    QStringList files;
+    for (const char *dir : {RTF_CRASHES_DIR, RTF_CORPUS_DIR, RTF_TEXTS_DIR}) {
+        const QDir d(QString::fromUtf8(dir));
+        for (const QString &name : d.entryList(QDir::Files))
+            if (!name.startsWith('.') && name != "README")
+                files.append(d.filePath(name));
+    }
+    QVERIFY(!files.isEmpty());
+    for (const QString &path : files) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const auto doc = readRtf(bytes);
+        checkSane(bytes, *doc);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(path));
+    }
+}
+
+QTEST_MAIN(RobustnessTest)
+#include "tst_rtf_robustness.moc"
