@@ -1,5 +1,6 @@
 #include "cycle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace films::cycle {
@@ -34,25 +35,39 @@ double marsSynodic(double span)
     return 1.0 / (1.0 / pe - 1.0 / pm);
 }
 
-double marsOpposition(double span)
+Clock::Clock(int frames, double slowing, std::function<double(double)> elongation, double span)
+    : m_frames(frames), m_span(span)
 {
-    const Orbit e = orbit(Planet::Earth, span);
-    const Orbit m = orbit(Planet::Mars, span);
-    const double le = e.perihelionAngle + e.meanAnomaly(kJ2000);
-    const double lm = m.perihelionAngle + m.meanAnomaly(kJ2000);
-    // Mean longitudes equal: the Earth passes between the Sun and Mars.
-    const double gap = normalizeAngle(lm - le);
-    return kJ2000 + gap / kTwoPi * marsSynodic(span);
+    if (!elongation) {
+        elongation = [span](double t) {
+            const QPointF e = position(Planet::Earth, t, span);
+            const QPointF m = position(Planet::Mars, t, span);
+            return wrapAngle(std::atan2(m.y(), m.x()) - std::atan2(e.y(), e.x()));
+        };
+    }
+    // Film time spent per model day: 1 far from opposition, 1 + slowing at it.
+    const int days = int(std::ceil(span));
+    m_filmTime.resize(size_t(days) + 1);
+    double acc = 0;
+    m_filmTime[0] = 0;
+    for (int d = 0; d < days; ++d) {
+        const double near = 0.5 + 0.5 * std::cos(elongation(kJ2000 + d + 0.5));
+        acc += (1.0 + slowing * std::pow(near, 6.0)) * std::min(1.0, span - d);
+        m_filmTime[size_t(d) + 1] = acc;
+    }
 }
 
-double timeAt(int frame, int frames, double warp, double span)
+double Clock::time(int frame) const
 {
-    const double u = span * frame / frames;
-    const double s = marsSynodic(span);
-    const double phase = kTwoPi * (u - (marsOpposition(span) - kJ2000)) / s;
-    return kJ2000 + u -
-           warp * s / kTwoPi *
-               (std::sin(phase) - std::sin(-kTwoPi * (marsOpposition(span) - kJ2000) / s));
+    const int turns = int(std::floor(double(frame) / m_frames));
+    const int f = frame - turns * m_frames;
+    const double target = m_filmTime.back() * f / m_frames;
+    const auto it = std::upper_bound(m_filmTime.begin(), m_filmTime.end(), target);
+    const size_t i = size_t(std::max<std::ptrdiff_t>(1, it - m_filmTime.begin())) - 1;
+    const double a = m_filmTime[i];
+    const double b = m_filmTime[std::min(i + 1, m_filmTime.size() - 1)];
+    const double day = double(i) + (b > a ? (target - a) / (b - a) : 0.0);
+    return kJ2000 + std::min(day, m_span) + turns * m_span;
 }
 
 } // namespace films::cycle

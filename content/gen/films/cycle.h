@@ -6,6 +6,9 @@
 
 #include "astro.h"
 
+#include <functional>
+#include <vector>
+
 namespace films::cycle {
 
 inline constexpr double kSpanDays = 15.0 * astro::kSiderealYearDays;
@@ -18,10 +21,23 @@ QPointF position(astro::Planet p, double t, double span = kSpanDays);
 astro::Vec3 position3D(astro::Planet p, double t, double span = kSpanDays);
 // Mars' synodic period on the cycle orbits (span / 7).
 double marsSynodic(double span = kSpanDays);
-// A mean opposition of Mars on the cycle orbits (days from J2000).
-double marsOpposition(double span = kSpanDays);
-// Model time (JD) shown at frame `frame` of `frames`: the span, run more slowly around
-// each opposition of Mars (speed 1 - warp there, 1 + warp at conjunction), periodic.
-double timeAt(int frame, int frames, double warp, double span = kSpanDays);
+// The films' clock: model time (JD) for each frame across the span, running more slowly
+// near each opposition of Mars so its backward loop can be followed. `elongation(t)` is
+// how far (radians) the planet stands from opposition at t; the default is the angle
+// between the Earth and Mars seen from the Sun on the cycle orbits. Periodic: frame
+// `frames` is J2000 + span again.
+class Clock
+{
+public:
+    explicit Clock(int frames, double slowing = 4.0, std::function<double(double)> elongation = {},
+                   double span = kSpanDays);
+    double time(int frame) const;
+    int frames() const { return m_frames; }
+
+private:
+    int m_frames;
+    double m_span;
+    std::vector<double> m_filmTime; // accumulated film time at each whole model day
+};
 
 } // namespace films::cycle

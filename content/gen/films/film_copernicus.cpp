@@ -44,14 +44,13 @@ public:
     void draw(QPainter &p, int frame) const override
     {
         p.drawImage(0, 0, m_background);
-        const double t = cycle::timeAt(frame, frameCount(), kWarp);
+        const double t = m_clock.time(frame);
         drawSightLines(p, t);
         drawPlanets(p, t);
         drawSkyStrip(p, t);
     }
 
 private:
-    static constexpr double kWarp = 0.72;
     static constexpr double kScale = 57; // pixels per AU
     const QPointF kC{215, 145};
     static constexpr double kBandIn = 121, kBandOut = 134;
@@ -120,9 +119,10 @@ private:
     // Earth overtakes, they swing backwards.
     void drawSightLines(QPainter &p, double t) const
     {
-        const double step = 16.0;
+        // On a grid that divides the span, so the same instants recur in every loop.
+        const double step = cycle::kSpanDays / 342;
         const int count = 10;
-        const double last = std::floor(t / step) * step;
+        const double last = kJ2000 + std::floor((t - kJ2000) / step) * step;
         for (int i = count - 1; i >= 0; --i) {
             const double ti = last - i * step;
             const double age = (t - ti) / (count * step);
@@ -236,6 +236,7 @@ private:
 
     std::vector<SkyStar> m_stars;
     QImage m_background;
+    cycle::Clock m_clock{frameCount()};
 };
 
 } // namespace

@@ -20,10 +20,11 @@ class PtolemyFilm final : public Film
 {
 public:
     PtolemyFilm()
+        : m_model(cycleModel()), m_clock(frameCount(), 4.0, [m = m_model](double t) {
+              // Slow where the planet stands opposite the mean Sun: on its loops.
+              return wrapAngle(m.apparentLongitude(t) - m.meanSunLongitude(t) - kPi);
+          })
     {
-        m_model = PtolemaicModel::mars();
-        m_model.deferentPeriod = cycle::orbit(Planet::Mars).period;
-        m_model.sunPeriod = cycle::orbit(Planet::Earth).period;
         m_background = parchment(frameSize(), 11);
         QPainter p(&m_background);
         p.setRenderHint(QPainter::Antialiasing);
@@ -37,13 +38,21 @@ public:
     void draw(QPainter &p, int frame) const override
     {
         p.drawImage(0, 0, m_background);
-        const double t = cycle::timeAt(frame, frameCount(), kWarp);
+        const double t = m_clock.time(frame);
         drawLoopTrace(p, t);
         drawMechanism(p, t);
     }
 
 private:
-    static constexpr double kWarp = 0.72;
+    // Mars with the Almagest's proportions, its periods those of the films' cycle.
+    static PtolemaicModel cycleModel()
+    {
+        PtolemaicModel m = PtolemaicModel::mars();
+        m.deferentPeriod = cycle::orbit(Planet::Mars).period;
+        m.sunPeriod = cycle::orbit(Planet::Earth).period;
+        return m;
+    }
+
     static constexpr double kScale = 1.16; // pixels per Ptolemaic unit
     const QPointF kC{176, 176};
     static constexpr double kBandIn = 149, kBandOut = 164;
@@ -193,6 +202,7 @@ private:
     }
 
     PtolemaicModel m_model;
+    cycle::Clock m_clock;
     QImage m_background;
 };
 

@@ -34,13 +34,12 @@ public:
     void draw(QPainter &p, int frame) const override
     {
         p.drawImage(0, 0, m_background);
-        const double t = cycle::timeAt(frame, frameCount(), kWarp);
+        const double t = m_clock.time(frame);
         drawMarsTrace(p, t);
         drawWorld(p, t, frame);
     }
 
 private:
-    static constexpr double kWarp = 0.6;
     static constexpr double kScale = 42; // pixels per AU within Mars' reach
     const QPointF kC{176, 176};
     static constexpr double kBandIn = 150, kBandOut = 164;
@@ -181,6 +180,7 @@ private:
     }
 
     QImage m_background;
+    cycle::Clock m_clock{frameCount()};
 };
 
 } // namespace
