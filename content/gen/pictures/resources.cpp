@@ -1,0 +1,15 @@
+#include "resources.h"
+
+namespace quelvaro::builtin {
+
+QString path(const QString &name)
+{
+    return QStringLiteral(":/builtin/%1.png").arg(name);
+}
+
+QString iconPath(int size)
+{
+    return QStringLiteral(":/builtin/icon-%1.png").arg(size);
+}
+
+} // namespace quelvaro::builtin

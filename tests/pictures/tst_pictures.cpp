@@ -1,0 +1,156 @@
+// The page pictures as files beside the program, and the computations the pictures rest on.
+#include <builtin.h>
+#include <cosmos.h>
+#include <marspath.h>
+
+#include <astro.h>
+
+#include <QFile>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+
+namespace pics = quelvaro::pictures;
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bmpHeader_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("room");
+        const QSize portrait(193, 254);
+        for (const char *f : {"Aristotele.bmp", "1tolom.bmp", "Copernicov.bmp", "tbrahe.bmp",
+                              "kep2 .bmp", "galilei.bmp"})
+            QTest::newRow(f) << QString::fromLatin1(f) << portrait;
+        QTest::newRow("tolomem") << "tolomem.bmp" << QSize(214, 345);
+        QTest::newRow("soltolo") << "soltolo.bmp" << QSize(251, 345);
+        QTest::newRow("siscop") << "siscop.bmp" << QSize(251, 345);
+        QTest::newRow("brahesis") << "brahesis.bmp" << QSize(320, 345);
+        QTest::newRow("kepsis") << "kepsis.bmp" << QSize(320, 256);
+        QTest::newRow("5galilei") << "5galilei.bmp" << QSize(370, 266);
+    }
+    // Each page picture is a plain 24-bit Windows bitmap that fills its room exactly.
+    void bmpHeader()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, room);
+        QFile f(QStringLiteral(QUELVARO_PIC_DIR "/") + file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        const QByteArray b = f.readAll();
+        QVERIFY(b.size() > 54);
+        const auto *d = reinterpret_cast<const uchar *>(b.constData());
+        QCOMPARE(b.left(2), QByteArray("BM"));
+        QCOMPARE(qFromLittleEndian<quint32>(d + 2), quint32(b.size()));
+        const quint32 offset = qFromLittleEndian<quint32>(d + 10);
+        QVERIFY(qFromLittleEndian<quint32>(d + 14) >= 40); // BITMAPINFOHEADER or later
+        const qint32 width = qFromLittleEndian<qint32>(d + 18);
+        const qint32 height = std::abs(qFromLittleEndian<qint32>(d + 22));
+        QCOMPARE(qFromLittleEndian<quint16>(d + 26), quint16(1));
+        QCOMPARE(qFromLittleEndian<quint16>(d + 28), quint16(24));
+        QCOMPARE(qFromLittleEndian<quint32>(d + 30), quint32(0)); // uncompressed
+        QVERIFY(width <= room.width() && height <= room.height());
+        QCOMPARE(QSize(width, height), room);
+        const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
+        QVERIFY(qint64(offset) + stride * height <= qint64(b.size()));
+    }
+
+    void marsPath_data()
+    {
+        QTest::addColumn<double>("guess");
+        QTest::newRow("2003") << astro::julianDay(2003, 8, 28);
+        QTest::newRow("2005") << astro::julianDay(2005, 11, 7);
+        QTest::newRow("1609") << astro::julianDay(1609, 2, 1);
+    }
+    // The sight lines the retrograde picture draws: true longitudes, going back around the
+    // opposition between the same stations the astronomy finds.
+    void marsPath()
+    {
+        QFETCH(double, guess);
+        const std::vector<pics::SightLine> path = pics::marsAroundOpposition(guess, 100, 201);
+        QCOMPARE(path.size(), size_t(201));
+        const double opp = astro::oppositionNear(astro::Planet::Mars, guess);
+        QVERIFY(std::abs(path[100].jd - opp) < 1e-6);
+        for (const pics::SightLine &s : path) {
+            const double truth = astro::geocentricLongitude(astro::Planet::Mars, s.jd);
+            QVERIFY(std::abs(astro::wrapAngle(s.longitude - truth)) < 1e-9);
+        }
+        std::vector<double> turns; // days where the longitude changes direction
+        for (size_t i = 1; i + 1 < path.size(); ++i) {
+            const double before = path[i].longitude - path[i - 1].longitude;
+            const double after = path[i + 1].longitude - path[i].longitude;
+            if ((before > 0) != (after > 0))
+                turns.push_back(path[i].jd);
+        }
+        QCOMPARE(turns.size(), size_t(2));
+        QVERIFY(path[1].longitude > path[0].longitude);     // direct at the start
+        QVERIFY(path[101].longitude < path[100].longitude); // backwards at opposition
+        QVERIFY(path[200].longitude > path[199].longitude); // direct again
+        const auto [stop, resume] = astro::retrogradeInterval(astro::Planet::Mars, guess);
+        QVERIFY2(std::abs(turns[0] - stop) < 1.5, qPrintable(QString::number(turns[0] - stop)));
+        QVERIFY2(std::abs(turns[1] - resume) < 1.5, qPrintable(QString::number(turns[1] - resume)));
+    }
+
+    // The second law's two sectors take the same time and cover the same area, one at each
+    // end of the orbit.
+    void secondLawSectors()
+    {
+        const pics::SecondLawSectors s = pics::keplerSecondLawSectors();
+        const double near =
+            astro::sweptArea(s.orbit, s.perihelionStart, s.perihelionStart + s.span);
+        const double far = astro::sweptArea(s.orbit, s.aphelionStart, s.aphelionStart + s.span);
+        QVERIFY(near > 0);
+        QVERIFY2(std::abs(near - far) < 1e-3 * near, qPrintable(QString::number(near - far)));
+        const double a = s.orbit.a, e = s.orbit.e;
+        QVERIFY(std::abs(s.orbit.radius(s.perihelionStart + s.span / 2) - a * (1 - e)) < 1e-9);
+        QVERIFY(std::abs(s.orbit.radius(s.aphelionStart + s.span / 2) - a * (1 + e)) < 1e-9);
+    }
+
+    void tychoCircles_data()
+    {
+        QTest::addColumn<int>("planet");
+        for (const astro::Planet p :
+             {astro::Planet::Mercury, astro::Planet::Venus, astro::Planet::Mars,
+              astro::Planet::Jupiter, astro::Planet::Saturn})
+            QTest::newRow(qPrintable(astro::italianName(p))) << int(p);
+    }
+    // Drawing the outer circles closer in must not change which of them cut the Sun's circle.
+    void tychoCircles()
+    {
+        QFETCH(int, planet);
+        const auto p = astro::Planet(planet);
+        const double drawn = pics::tychoDrawnRadius(astro::tycho::orbitRadius(p));
+        const double sun = astro::tycho::sunOrbitRadius();
+        // a circle about the Sun cuts the Sun's circle about the Earth if it reaches the Earth
+        const bool cuts = drawn <= 2 * sun;
+        QCOMPARE(cuts, astro::tycho::orbitCrossesSunOrbit(p));
+        QVERIFY(pics::tychoDrawnRadius(astro::tycho::orbitRadius(p) * 1.01) > drawn);
+    }
+
+    // The parchment is stretched over a large page; a seam where it tiles would show.
+    void parchmentTiles()
+    {
+        const QImage img = pics::parchmentTile();
+        auto diff = [&](QPoint a, QPoint b) {
+            const QRgb x = img.pixel(a), y = img.pixel(b);
+            return std::abs(qRed(x) - qRed(y)) + std::abs(qGreen(x) - qGreen(y)) +
+                   std::abs(qBlue(x) - qBlue(y));
+        };
+        const int n = img.width();
+        double seamX = 0, seamY = 0, inside = 0;
+        for (int i = 0; i < n; ++i) {
+            seamX += diff({n - 1, i}, {0, i});
+            seamY += diff({i, n - 1}, {i, 0});
+            inside += diff({n / 2 - 1, i}, {n / 2, i});
+        }
+        QVERIFY(inside > 0);
+        QVERIFY2(seamX < 2 * inside, qPrintable(QStringLiteral("%1 vs %2").arg(seamX).arg(inside)));
+        QVERIFY2(seamY < 2 * inside, qPrintable(QStringLiteral("%1 vs %2").arg(seamY).arg(inside)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictures)
+#include "tst_pictures.moc"
