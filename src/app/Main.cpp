@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "fonts.h"
 #include "label.h"
+#include "mediaplayer.h"
 #include "menu.h"
 #include "picture.h"
 #include "richview.h"
@@ -119,11 +120,16 @@ void TForm1::buildControls()
     RichEdit1->setReadOnly(true);
     RichEdit1->setCreationText(QStringLiteral("RichEdit1"));
 
+    // The music's player shows nothing.
+    MediaPlayer1 = new toolkit::MediaPlayer(this);
+
     StatusBar1 = new toolkit::StatusBar(c);
     StatusBar1->setGeometry(0, 526, 790, 19);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { m_tickGuard.run([this] { Timer1Timer(); }); });
+    Timer1->start();
 
     connect(Label2, &toolkit::Label::clicked, this, handler(this, &TForm1::Label2Click));
     connect(Label4, &toolkit::Label::clicked, this, handler(this, &TForm1::Label4Click));
@@ -194,6 +200,10 @@ void TForm1::buildMenus()
     Motivo21 = new toolkit::MenuItem(opzioni, QStringLiteral("Motivo 2"));
     Motivo31 = new toolkit::MenuItem(opzioni, QStringLiteral("Motivo 3"));
     Motivo31->setChecked(true);
+    connect(Musica1, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Musica1Click));
+    connect(Motivo11, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo11Click));
+    connect(Motivo21, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo21Click));
+    connect(Motivo31, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo31Click));
 
     QMenu *aiuto = bar->addMenu(QStringLiteral("&Aiuto"));
     new toolkit::MenuItem(aiuto, QStringLiteral("Informazioni"));
@@ -209,8 +219,105 @@ void TForm1::buildMenus()
 void TForm1::FormCreate()
 {
     CreditsPending = true;
+    startMusic();
     PageNumber = 1;
     ShowPage();
+}
+
+namespace {
+struct Motif
+{
+    toolkit::MenuItem *TForm1::*item;
+    const char *file;
+};
+const Motif kMotifs[] = {
+    {&TForm1::Motivo11, "Audio\\valfior.wav"},
+    {&TForm1::Motivo21, "Audio\\a026.wav"},
+    {&TForm1::Motivo31, "Audio\\a038.wav"},
+};
+} // namespace
+
+void TForm1::applyMotifRule()
+{
+    // The last checked motif in menu order wins; with none checked the name stays.
+    for (const Motif &motif : kMotifs) {
+        if ((this->*motif.item)->checked()) {
+            MediaPlayer1->setFileName(QString::fromLatin1(motif.file));
+        }
+    }
+}
+
+void TForm1::startMusic()
+{
+    applyMotifRule();
+    try {
+        MediaPlayer1->open();
+        AudioReady = true;
+    } catch (const toolkit::Failure &) {
+        // The one failure the program reports in its own words.
+        toolkit::warningBox(QStringLiteral("File access error"), {QStringLiteral("OK")}, this);
+        AudioReady = false;
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!AudioReady || !Musica1->checked()) {
+        return;
+    }
+    applyMotifRule();
+    MediaPlayer1->play();
+}
+
+void TForm1::Musica1Click()
+{
+    if (Musica1->checked()) {
+        Musica1->setChecked(false);
+        Motivo11->setEnabled(false);
+        Motivo21->setEnabled(false);
+        Motivo31->setEnabled(false);
+        MediaPlayer1->stop();
+        MediaPlayer1->close();
+    } else {
+        Musica1->setChecked(true);
+        Motivo11->setEnabled(true);
+        Motivo21->setEnabled(true);
+        Motivo31->setEnabled(true);
+        MediaPlayer1->open();
+    }
+}
+
+void TForm1::Motivo11Click()
+{
+    MediaPlayer1->stop();
+    MediaPlayer1->close();
+    MediaPlayer1->setFileName(QStringLiteral("Audio\\valfior.wav"));
+    MediaPlayer1->open();
+    Motivo11->setChecked(true);
+    Motivo21->setChecked(false);
+    Motivo31->setChecked(false);
+}
+
+void TForm1::Motivo21Click()
+{
+    MediaPlayer1->close();
+    MediaPlayer1->setFileName(QStringLiteral("Audio\\a026.wav"));
+    MediaPlayer1->open();
+    MediaPlayer1->play();
+    Motivo21->setChecked(true);
+    Motivo11->setChecked(false);
+    Motivo31->setChecked(false);
+}
+
+void TForm1::Motivo31Click()
+{
+    MediaPlayer1->stop();
+    MediaPlayer1->close();
+    MediaPlayer1->setFileName(QStringLiteral("Audio\\a038.wav"));
+    MediaPlayer1->open();
+    Motivo31->setChecked(true);
+    Motivo11->setChecked(false);
+    Motivo21->setChecked(false);
 }
 
 void TForm1::Esci1Click()

@@ -1,6 +1,7 @@
 // The main window: the page the reader reads in, with its pictures, links, arrows and menus.
 #pragma once
 
+#include "failure.h"
 #include "form.h"
 
 class QMenu;
@@ -8,6 +9,7 @@ class QTimer;
 
 namespace toolkit {
 class Label;
+class MediaPlayer;
 class MenuItem;
 class Picture;
 class RichView;
@@ -34,6 +36,7 @@ public:
     toolkit::Label *Label2;
     toolkit::Label *Label10;
     toolkit::RichView *RichEdit1;
+    toolkit::MediaPlayer *MediaPlayer1;
     toolkit::StatusBar *StatusBar1;
     QTimer *Timer1;
 
@@ -58,6 +61,12 @@ public:
     void N4NTolomeonCopernico1Click();
     void N5Kepleroelaricercadisalvareifenomeni1Click();
     void N6GalileoGalilei1Click();
+    void Timer1Timer();
+    void Musica1Click();
+    void Motivo11Click();
+    void Motivo21Click();
+    void Motivo31Click();
+
     void Label2MouseMove();
     void Label4MouseMove();
     void Image1MouseMove();
@@ -68,4 +77,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void startMusic();
+    void applyMotifRule();
+
+    toolkit::RepeatingGuard m_tickGuard;
 };

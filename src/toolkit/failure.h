@@ -30,6 +30,18 @@ Failure cannotOpenFile(const QString &writtenPath);
 // in the error box. No exception leaves this function.
 void guard(const std::function<void()> &handler) noexcept;
 
+// For a handler that runs again and again (a timer's tick): a failure is reported once, and
+// the same failure again only after a run has succeeded, so that a failing tick cannot pile
+// up error boxes while one is showing.
+class RepeatingGuard
+{
+public:
+    void run(const std::function<void()> &handler) noexcept;
+
+private:
+    QString m_reported;
+};
+
 // Wraps a member function so that a Qt connection enters it through `guard`.
 template <class Object, class Method> auto handler(Object *object, Method method)
 {

@@ -70,6 +70,7 @@ class TestPages : public QObject
         for (const char *t : kTexts) {
             fixture::writeFile(QStringLiteral("testi/%1.rtf").arg(QLatin1String(t)), textFor(t));
         }
+        fixture::writeFile(QStringLiteral("Audio/a038.wav"), fixture::wav(0.2));
     }
 
     // Empties the working folder, which stays the working directory.
@@ -324,7 +325,11 @@ private slots:
         cleanup();
         clearFolder();
         start();
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Cannot open file Pic\\tolomem.bmp.")});
+        QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("File access error"),
+                                                QStringLiteral("Cannot open file Pic\\tolomem.bmp.")}));
+        QCOMPARE(m_boxes->boxes[0].title, QStringLiteral("Warning"));
+        QCOMPARE(m_boxes->boxes[1].title, toolkit::programName());
+        QVERIFY(!AudioReady);
         QCOMPARE(form().StatusBar1->text(), QStringLiteral("1. L'universo degli antichi e dei medioevali."));
         QCOMPARE(form().Label3->caption(), QStringLiteral("1"));
         QCOMPARE(form().Label6->caption(), QStringLiteral("Aristotele"));

@@ -10,6 +10,9 @@
 #include <QPrinter>
 #include <QString>
 #include <QWidget>
+#include <QtEndian>
+
+#include <cmath>
 
 #include <functional>
 
@@ -66,6 +69,34 @@ inline void writeBmp(const QString &path, QSize size, QColor colour)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     image.save(path, "BMP");
+}
+
+// A mono 16-bit PCM WAV of a soft tone.
+inline QByteArray wav(double seconds)
+{
+    const int rate = 44100;
+    const int samples = int(seconds * rate);
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        qToLittleEndian<qint16>(qint16(3000 * std::sin(i * 2 * M_PI * 440 / rate)),
+                                data.data() + 2 * i);
+    }
+    QByteArray h;
+    auto u32 = [&h](quint32 v) { h.append(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [&h](quint16 v) { h.append(reinterpret_cast<const char *>(&v), 2); };
+    h += "RIFF";
+    u32(36 + data.size());
+    h += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    h += "data";
+    u32(data.size());
+    return h + data;
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

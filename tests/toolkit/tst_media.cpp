@@ -15,33 +15,6 @@ using toolkit::MediaPlayer;
 
 namespace {
 
-// A mono 16-bit PCM WAV of a soft tone.
-QByteArray wav(double seconds)
-{
-    const int rate = 44100;
-    const int samples = int(seconds * rate);
-    QByteArray data(samples * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples; ++i) {
-        qToLittleEndian<qint16>(qint16(3000 * std::sin(i * 2 * M_PI * 440 / rate)), data.data() + 2 * i);
-    }
-    QByteArray h;
-    auto u32 = [&h](quint32 v) { h.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&h](quint16 v) { h.append(reinterpret_cast<const char *>(&v), 2); };
-    h += "RIFF";
-    u32(36 + data.size());
-    h += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    h += "data";
-    u32(data.size());
-    return h + data;
-}
-
 // A small Motion-JPEG AVI made by the media service itself.
 bool writeAvi(const QString &path, int width, int height)
 {
@@ -92,7 +65,7 @@ private slots:
     {
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        fixture::writeFile(QStringLiteral("Audio/tono.wav"), wav(1.0));
+        fixture::writeFile(QStringLiteral("Audio/tono.wav"), fixture::wav(1.0));
         fixture::writeFile(QStringLiteral("Audio/vuoto.wav"), QByteArray());
         fixture::writeFile(QStringLiteral("Audio/rumore.wav"), QByteArray(5000, '\x5a'));
         QDir().mkpath(QStringLiteral("Audio/cartella.wav"));
