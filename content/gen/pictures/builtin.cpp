@@ -86,8 +86,8 @@ QImage marbleBust()
     f.transform = head;
     // The chest is cut in a curve, as busts are, and set on a round socle.
     QPainterPath cut;
-    cut.moveTo(-30, 120);
-    cut.lineTo(150, 120);
+    cut.moveTo(-30, -40);
+    cut.lineTo(150, -40);
     cut.lineTo(150, 150);
     cut.cubicTo(110, 172, 20, 172, -30, 150);
     cut.closeSubpath();
@@ -218,7 +218,7 @@ QImage marbleBust()
             const double t = (x * 0.6 + y * 0.8) / 11.0 + 4.0 * smoothNoise(x / 30.0, y / 30.0, 21);
             const double vein = std::pow(std::abs(std::sin(t)), 12.0);
             const double grain = smoothNoise(x / 3.0, y / 3.0, 22) * 0.04;
-            QColor c = mix(QColor(242, 238, 230), QColor(150, 152, 160), vein * 0.45 + grain);
+            QColor c = mix(QColor(242, 238, 230), QColor(160, 162, 170), vein * 0.3 + grain);
             c.setAlpha(alpha.constScanLine(y)[x]);
             return c;
         },
@@ -889,6 +889,7 @@ QImage armillaryIcon(int size)
         return QPen(front ? brass : brass.darker(160), width, Qt::SolidLine, Qt::RoundCap);
     };
     // far halves first, then the globe, then the near halves
+    p.setBrush(Qt::NoBrush);
     for (const Ring &ring : rings) {
         p.setPen(QPen(brassDark, ring.width + std::max(0.8, s / 64), Qt::SolidLine, Qt::RoundCap));
         p.drawPath(v.circle(ring.normal, 1.0, 0, -1));
@@ -901,6 +902,7 @@ QImage armillaryIcon(int size)
     p.setPen(QPen(sea.darker(200), std::max(0.6, s / 96)));
     p.setBrush(g);
     p.drawEllipse(c, r * 0.3, r * 0.3);
+    p.setBrush(Qt::NoBrush);
     for (const Ring &ring : rings) {
         p.setPen(QPen(brassDark, ring.width + std::max(0.8, s / 64), Qt::SolidLine, Qt::RoundCap));
         p.drawPath(v.circle(ring.normal, 1.0, 0, 1));

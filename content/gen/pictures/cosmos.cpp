@@ -292,8 +292,8 @@ QImage epicycleDiagram()
     leader(equant + QPointF(3, -2), equant + QPointF(40, -22), QStringLiteral("equante"),
            Qt::AlignLeft);
     label(planet + QPointF(-7, -4), QStringLiteral("pianeta"), Qt::AlignRight);
-    label(epi + (epi - eccentric) * 0.05 + QPointF(0, m.epicycleRadius * scale + 12),
-          QStringLiteral("epiciclo"), Qt::AlignHCenter);
+    label(epi - QPointF(0, m.epicycleRadius * scale + 4), QStringLiteral("epiciclo"),
+          Qt::AlignHCenter);
     const QPointF defLabel =
         map(ecc + QPointF(std::cos(m.apogeeLongitude + 2.4), std::sin(m.apogeeLongitude + 2.4)) *
                       (m.deferentRadius + 6));
@@ -603,7 +603,7 @@ void drawNesting(QPainter &p, const astro::Camera &cam, double outerScale, size_
             // spread round the rims so neighbouring names do not stack
             const double spread[] = {0, 0, -34, 34, 0};
             textOnEllipse(p, c, rr - 1.5, rr - 1.5, astro::italianName(shells[i].planet),
-                          270 + labelX + spread[std::min<size_t>(i - first, 4)], true, 0.2);
+                          270 + labelX + spread[std::min<size_t>(i - first, 4)], true, 0.2, kPaper);
         }
     }
 }
@@ -841,18 +841,19 @@ QImage galileoDiscoveries()
             best = t;
         }
     }
-    const std::vector<VenusPhase> phases = venusPhases(best + 30, 7, 40);
+    const std::vector<VenusPhase> phases = venusPhases(best + 25, 7, 38);
     const double minDist = std::min_element(phases.begin(), phases.end(), [](auto &a, auto &b) {
                                return a.distanceAU < b.distanceAU;
                            })->distanceAU;
-    const double biggest = 15.0;
-    double x = 24;
+    const double biggest = 16.0, gap = 16.0;
+    double row = -gap;
+    for (const VenusPhase &ph : phases)
+        row += 2 * biggest * minDist / ph.distanceAU + gap;
+    double x = (size.width() - row) / 2;
     for (const VenusPhase &ph : phases) {
         const double r = biggest * minDist / ph.distanceAU;
-        const QPointF vc(x + r, 230);
-        drawMoonRelief(p, vc, r, ph.illuminated, 0, kInk, kPaper);
-        x += 2 * r + 14;
-        (void)vc;
+        drawMoonRelief(p, QPointF(x + r, 228), r, ph.illuminated, 0, kInk, kPaper);
+        x += 2 * r + gap;
     }
     p.setFont(small);
     haloText(p, QPointF(size.width() / 2.0, 258),

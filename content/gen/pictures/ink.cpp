@@ -38,7 +38,7 @@ QFont sansFont(double pixelSize, bool bold)
 }
 
 void textOnEllipse(QPainter &p, QPointF c, double rx, double ry, const QString &text,
-                   double midAngle, bool below, double letterSpacing)
+                   double midAngle, bool below, double letterSpacing, const QColor &halo)
 {
     const QFontMetricsF fm(p.font());
     std::vector<double> widths;
@@ -75,7 +75,13 @@ void textOnEllipse(QPainter &p, QPointF c, double rx, double ry, const QString &
         p.save();
         p.translate(at);
         p.rotate(qRadiansToDegrees(std::atan2(tangent.y(), tangent.x())));
-        p.drawText(QPointF(-(widths[size_t(i)] - letterSpacing) / 2, 0), QString(text[i]));
+        const QPointF origin(-(widths[size_t(i)] - letterSpacing) / 2, 0);
+        if (halo.isValid()) {
+            QPainterPath glyph;
+            glyph.addText(origin, p.font(), QString(text[i]));
+            p.strokePath(glyph, QPen(halo, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        p.drawText(origin, QString(text[i]));
         p.restore();
         s += widths[size_t(i)];
     }

@@ -30,8 +30,10 @@ QFont sansFont(double pixelSize, bool bold = false);
 // Letters set one by one along an ellipse, centred on `midAngle` (degrees, 0 = right, 90 = up,
 // as on a clock face seen by the reader). On the upper arc they read clockwise and stand on the
 // curve; on the lower arc (`below`) they read left to right with their feet towards the rim.
+// With a valid `halo`, each letter is ringed in that colour so it reads over line work.
 void textOnEllipse(QPainter &p, QPointF centre, double rx, double ry, const QString &text,
-                   double midAngle, bool below, double letterSpacing = 0.0);
+                   double midAngle, bool below, double letterSpacing = 0.0,
+                   const QColor &halo = QColor());
 
 // A label with a thin halo of the background colour, so it stays legible over line work.
 void haloText(QPainter &p, QPointF pos, const QString &text, const QColor &ink, const QColor &halo,

@@ -148,13 +148,12 @@ QPainterPath hairShape(Hair h)
         p.cubicTo(36, 33, 28, 33, 20, 30);
         break;
     case Hair::Receding:
-        p.moveTo(52, 26);
-        p.cubicTo(62, 16, 76, 14, 86, 20);
-        p.cubicTo(96, 30, 97, 50, 92, 66);
-        p.cubicTo(90, 74, 88, 82, 86, 88);
-        p.cubicTo(80, 84, 74, 76, 72, 68);
-        p.cubicTo(70, 58, 66, 48, 60, 42);
-        p.cubicTo(56, 38, 52, 34, 52, 26);
+        p.moveTo(64, 24);
+        p.cubicTo(74, 16, 88, 20, 93, 32);
+        p.cubicTo(97, 48, 95, 66, 87, 86);
+        p.cubicTo(82, 84, 78, 78, 76, 70);
+        p.cubicTo(76, 60, 72, 48, 64, 42);
+        p.cubicTo(60, 38, 60, 30, 64, 24);
         break;
     case Hair::Short:
         p.moveTo(25, 18);
@@ -344,8 +343,8 @@ void curls(QPainter &p, const QPainterPath &area, double size, double density, c
             const double start = noise(k, 4, seed) * 360;
             const double back = std::clamp((c.x() - r.left()) / r.width(), 0.0, 1.0);
             QColor col = ink;
-            col.setAlphaF(float(0.55 + 0.45 * back));
-            p.setPen(QPen(col, 0.75 + 0.5 * back, Qt::SolidLine, Qt::RoundCap));
+            col.setAlphaF(float(0.35 + 0.5 * back));
+            p.setPen(QPen(col, 0.55 + 0.4 * back, Qt::SolidLine, Qt::RoundCap));
             QPainterPath arc;
             const QRectF box(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad);
             arc.arcMoveTo(box, start);
@@ -369,6 +368,13 @@ QBrush skinTone()
     g.setColorAt(0.45, QColor(42, 42, 42));
     g.setColorAt(1.0, QColor(100, 100, 100));
     return g;
+}
+
+QColor faded(const QColor &c, double a)
+{
+    QColor out = c;
+    out.setAlphaF(float(a));
+    return out;
 }
 
 QBrush softSpot(QPointF c, double r, int strength)
@@ -505,7 +511,7 @@ void drawHair(QPainter &p, const Sitter &s, const QColor &ink)
         to.cubicTo(46, 40, 58, 70, 58, 122);
         to.cubicTo(72, 128, 88, 126, 100, 124);
         c.setAlphaF(0.9f);
-        loft(p, from, to, 70, 0.08, 0.6, 2.0, 0.7, c, s.seed);
+        loft(p, from, to, 46, 0.08, 0.6, 2.0, 0.6, c, s.seed);
         // the fringe combed forward over the brow
         QPainterPath f1(QPointF(50, -3)), f2(QPointF(21, 30));
         f1.cubicTo(40, 2, 30, 10, 26, 16);
@@ -516,11 +522,11 @@ void drawHair(QPainter &p, const Sitter &s, const QColor &ink)
     case Hair::Receding:
     case Hair::Turban: {
         const QRectF r = area.boundingRect();
-        for (int i = 0; i < 60; ++i) {
-            const double t = i / 59.0;
+        for (int i = 0; i < 26; ++i) {
+            const double t = i / 25.0;
             const QPointF a(r.left() + t * r.width() * 0.9, r.top() - 4 + noise(i, 1, s.seed) * 4);
             const QPointF b = a + QPointF(2 + 8 * t, r.height() + 6);
-            strand(p, a, (a + b) / 2 + QPointF(6 + 4 * t, -6), b, 0.6, 2, 0.6, c);
+            strand(p, a, (a + b) / 2 + QPointF(6 + 4 * t, -6), b, 0.6, 2, 0.55, faded(c, 0.8));
         }
         break;
     }
@@ -531,7 +537,7 @@ void drawHair(QPainter &p, const Sitter &s, const QColor &ink)
         QPainterPath to(QPointF(36, 30));
         to.cubicTo(50, 38, 60, 44, 70, 56);
         to.cubicTo(76, 66, 82, 76, 86, 84);
-        loft(p, from, to, 80, 0.06, 0.4, 1.5, 0.6, c, s.seed);
+        loft(p, from, to, 48, 0.06, 0.4, 1.5, 0.55, c, s.seed);
         break;
     }
     }
@@ -708,35 +714,34 @@ void drawDress(QPainter &p, const Sitter &s, const QColor &ink, const QColor &pa
         }
         const QPainterPath ruff = ruffShape(big);
         const QRectF rr = ruff.boundingRect();
-        p.setPen(QPen(ink, 0.9));
-        p.setBrush(paper);
+        const QPointF c = rr.center();
+        p.setPen(QPen(ink, 0.8));
+        p.setBrush(Qt::NoBrush);
         p.drawPath(ruff);
-        // the pleats: figure-of-eight folds round the rim, each a small shaded loop
+        // the pleats: tubes of linen radiating from the neck, their open ends a row of
+        // loops round the rim, the lower ones in shadow
         p.save();
         p.setClipPath(ruff, Qt::IntersectClip);
-        const int pleats = big ? 30 : 24;
+        const int pleats = big ? 34 : 28;
         for (int i = 0; i < pleats; ++i) {
-            const double a = 2 * M_PI * i / pleats;
-            const QPointF c = rr.center();
-            const QPointF o(c.x() + rr.width() / 2 * std::cos(a),
-                            c.y() + rr.height() / 2 * std::sin(a));
-            const QPointF in(c.x() + rr.width() / 2 * 0.35 * std::cos(a),
-                             c.y() + rr.height() / 2 * 0.35 * std::sin(a));
-            QPainterPath pl(in);
-            pl.cubicTo(in + (o - in) * 0.3 + QPointF(2.5, 0), o + QPointF(2, 0), o);
-            p.setPen(QPen(ink, 0.7));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(pl);
+            const double a = 2 * M_PI * (i + 0.5) / pleats;
+            auto onRim = [&](double k, double da) {
+                return QPointF(c.x() + rr.width() / 2 * k * std::cos(a + da),
+                               c.y() + rr.height() / 2 * k * std::sin(a + da));
+            };
+            const double half = M_PI / pleats;
+            QPainterPath fold(onRim(0.5, 0));
+            fold.quadTo(onRim(0.8, half * 0.5), onRim(1.0, 0));
+            p.setPen(QPen(ink, 0.6));
+            p.drawPath(fold);
+            // the loop of the tube's end, a small ellipse whose inside is dark
             QPainterPath loop;
-            loop.addEllipse(o - (o - c) * 0.08, 2.4, 1.4);
+            const QPointF end = onRim(0.9, half);
+            loop.addEllipse(end, 1.9, 1.1);
+            p.setBrush(std::sin(a) > 0 ? mix(paper, ink, 0.55) : mix(paper, ink, 0.25));
+            p.setPen(QPen(ink, 0.5));
             p.drawPath(loop);
-            if (std::sin(a) > 0.0) { // the lower half of the ruff lies in shadow
-                QPainterPath sh(in);
-                sh.lineTo(o);
-                sh.lineTo(o + QPointF(3.5, 0));
-                sh.closeSubpath();
-                hatch(p, sh, 90, 1.1, 0.45, soft);
-            }
+            p.setBrush(Qt::NoBrush);
         }
         p.restore();
         break;
@@ -844,22 +849,35 @@ QImage drawPortrait(const Sitter &s)
         g.setColorAt(1, QColor(185, 185, 185));
         e.fill(bustOutline().intersected(clip), cloth, g);
     }
+    const bool ruffed = s.dress == Dress::SmallRuff || s.dress == Dress::BigRuff;
+    if (ruffed) {
+        const QPainterPath ruff = ruffShape(s.dress == Dress::BigRuff);
+        const QRectF r = ruff.boundingRect();
+        QLinearGradient g(QPointF(0, r.top()), QPointF(0, r.bottom()));
+        g.setColorAt(0, QColor(18, 18, 18));
+        g.setColorAt(0.5, QColor(40, 40, 40));
+        g.setColorAt(1, QColor(120, 120, 120));
+        Screen pleats{Screen::Circles};
+        pleats.centre = head.map(r.center() + QPointF(0, -r.height() * 2));
+        pleats.period = 1.9;
+        e.fill(ruff, e.addScreen(pleats), g);
+    }
     if (s.hair == Hair::Turban)
         e.fill(turbanShape(), capScreen, 70);
     {
         QLinearGradient g(QPointF(30, 0), QPointF(96, 70));
-        g.setColorAt(0, QColor(45, 45, 45));
-        g.setColorAt(1, QColor(150, 150, 150));
+        g.setColorAt(0, QColor(28, 28, 28));
+        g.setColorAt(1, QColor(115, 115, 115));
         e.fill(hairShape(s.hair), hairs, g);
     }
     if (s.beard != Beard::None) {
         QLinearGradient g(QPointF(14, 80), QPointF(70, 120));
-        g.setColorAt(0, QColor(40, 40, 40));
-        g.setColorAt(1, QColor(130, 130, 130));
+        g.setColorAt(0, QColor(30, 30, 30));
+        g.setColorAt(1, QColor(105, 105, 105));
         e.fill(beardShape(s.beard), hairs, g);
     }
     if (s.moustache)
-        e.fill(moustacheShape(s.sweptMoustache), hairs, 80);
+        e.fill(moustacheShape(s.sweptMoustache), hairs, 60);
 
     QImage img(kW, kH, QImage::Format_RGB32);
     img.fill(kPageTan);
@@ -884,11 +902,12 @@ QImage drawPortrait(const Sitter &s)
     if (s.hair == Hair::Turban)
         drawTurban(p, kInk, kPaper, s.seed);
     drawHair(p, s, kInk);
+    p.save();
+    if (ruffed) // the ruff stands in front of the neck and jaw
+        p.setClipPath(QPainterPath(clip).subtracted(ruffShape(s.dress == Dress::BigRuff)));
     if (s.hair != Hair::Long)
         drawEar(p, kInk);
     drawFace(p, s, kInk);
-    drawDress(p, s, kInk, kPaper);
-    drawBeard(p, s, kInk);
     // back of the head and neck, thinner than the face edge
     QColor back = kInk;
     back.setAlphaF(0.7f);
@@ -897,6 +916,9 @@ QImage drawPortrait(const Sitter &s)
     QPainterPath neck(QPointF(36, 104));
     neck.cubicTo(38, 108, 39.5, 113, 40, 118);
     p.drawPath(neck);
+    p.restore();
+    drawDress(p, s, kInk, kPaper);
+    drawBeard(p, s, kInk);
     p.restore();
 
     // the rim: a double frame with a beaded band carrying the lettering
