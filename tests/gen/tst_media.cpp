@@ -153,15 +153,23 @@ void TestMedia::film()
     const double seconds = totalFrames / fps;
     QVERIFY2(seconds >= 10 && seconds <= 40, qPrintable(QString::number(seconds)));
 
-    // The frames themselves: one JPEG chunk per frame, the first of the frame's size.
+    // The frames themselves: one JPEG chunk per frame ("00dc" or "00db", both mean video
+    // of stream 0), the first of the frame's size.
     const auto movi = find(inRiff, "LIST", "movi");
     QVERIFY(movi);
     const auto frames = chunks(b, movi->data, movi->data + movi->size);
     int video = 0;
-    for (const Chunk &c : frames)
-        video += c.id == "00dc" ? 1 : 0;
+    std::optional<Chunk> firstFrame;
+    for (const Chunk &c : frames) {
+        if (c.id == "00dc" || c.id == "00db") {
+            ++video;
+            if (!firstFrame)
+                firstFrame = c;
+        }
+    }
     QCOMPARE(quint32(video), totalFrames);
-    const QImage first = QImage::fromData(b.mid(frames.front().data, frames.front().size), "JPEG");
+    QVERIFY(firstFrame);
+    const QImage first = QImage::fromData(b.mid(firstFrame->data, firstFrame->size), "JPEG");
     QCOMPARE(first.size(), QSize(int(width), int(height)));
 }
 
