@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace rtf {
@@ -71,6 +72,20 @@ struct CharProps
     bool smallCaps = false;
     bool hidden = false;
     bool operator==(const CharProps &) const = default;
+};
+
+struct CharPropsHash
+{
+    std::size_t operator()(const CharProps &p) const noexcept
+    {
+        const quint64 a = (quint64(quint32(p.font)) << 32) | quint32(p.size);
+        const quint64 b = (quint64(quint32(p.fg)) << 32) | quint32(p.bg);
+        const quint64 c = quint64(p.underline) | quint64(p.vpos + 1) << 8 | quint64(p.bold) << 10 |
+                          quint64(p.italic) << 11 | quint64(p.strike) << 12 |
+                          quint64(p.caps) << 13 | quint64(p.smallCaps) << 14 |
+                          quint64(p.hidden) << 15;
+        return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c);
+    }
 };
 
 struct ParaProps
@@ -192,7 +207,7 @@ private:
         return d == Dest::Text || d == Dest::Footnote;
     }
     const Codepage &codepageFor(int font);
-    QTextCharFormat charFormat(const CharProps &p);
+    const QTextCharFormat &charFormat(const CharProps &p);
     QTextBlockFormat blockFormat(const ParaProps &p) const;
 
     // structure
@@ -255,7 +270,7 @@ private:
     char16_t m_highSurrogate = 0;
     int m_codepageFont = -2;
     const Codepage *m_codepage = nullptr;
-    std::vector<std::pair<CharProps, QTextCharFormat>> m_formatCache;
+    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formatCache;
 
     // paragraph state of the block the cursor is in
     std::optional<ParaProps> m_blockProps;
@@ -497,6 +512,7 @@ void Importer::onDestination(Kw id)
     case Kw::ColorTable:
         s.dest = Dest::ColorTable;
         m_colors.clear();
+        m_formatCache.clear();
         m_rgbSet = false;
         break;
     case Kw::StyleSheet:
@@ -1075,15 +1091,13 @@ void Importer::appendUnicode(int n)
     appendUnit(static_cast<char16_t>(n));
 }
 
-QTextCharFormat Importer::charFormat(const CharProps &p)
+const QTextCharFormat &Importer::charFormat(const CharProps &p)
 {
-    for (std::size_t i = 0; i < m_formatCache.size(); ++i) {
-        if (m_formatCache[i].first == p) {
-            if (i > 0)
-                std::swap(m_formatCache[i], m_formatCache[i - 1]);
-            return m_formatCache[i > 0 ? i - 1 : 0].second;
-        }
-    }
+    // Built once per distinct set of properties: documents use few of them, many times.
+    if (const auto it = m_formatCache.find(p); it != m_formatCache.end())
+        return it->second;
+    if (m_formatCache.size() >= 4096)
+        m_formatCache.clear();
     QTextCharFormat f;
     if (auto it = m_fonts.constFind(p.font); it != m_fonts.constEnd()) {
         if (!it->families.isEmpty())
@@ -1116,10 +1130,7 @@ QTextCharFormat Importer::charFormat(const CharProps &p)
         f.setForeground(fg);
     if (const QColor bg = colour(p.bg); bg.isValid())
         f.setBackground(bg);
-    if (m_formatCache.size() >= 16)
-        m_formatCache.pop_back();
-    m_formatCache.emplace_back(p, f);
-    return f;
+    return m_formatCache.emplace(p, f).first->second;
 }
 
 QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
@@ -1190,8 +1201,6 @@ void Importer::applyBlockFormat()
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_cur.setBlockFormat(f);
         m_blockProps = p;
-        // The page break stays with this block.
-        m_blockProps->lineSpacing = m_blockPageBreak ? INT_MIN : m_blockProps->lineSpacing;
     }
 }
 
@@ -1204,11 +1213,12 @@ void Importer::paragraphEnd()
     }
     enterContent(st().para.level());
     applyBlockFormat();
-    const QTextBlockFormat f = m_cur.blockFormat();
+    const bool pageBreak = m_blockPageBreak;
     m_cur.insertBlock();
     m_blockPageBreak = false;
-    if (f.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
-        QTextBlockFormat plain = f;
+    if (pageBreak) {
+        // The new block inherits the break; only the one after \page has it.
+        QTextBlockFormat plain = m_cur.blockFormat();
         plain.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         m_cur.setBlockFormat(plain);
         m_blockProps = st().para;
@@ -1587,6 +1597,18 @@ void Importer::finish()
         m_cur.setBlockFormat(f);
     }
     emitFootnotes();
+
+    // The document's own font is the default font of the file at 12 points, so what has
+    // no explicit format (empty lines, the end of the text) matches the rest.
+    QFont font = m_doc.defaultFont();
+    if (auto it = m_fonts.constFind(m_defaultFont); it != m_fonts.constEnd()) {
+        if (!it->families.isEmpty())
+            font.setFamilies(it->families);
+        if (it->hint != QFont::AnyStyle)
+            font.setStyleHint(it->hint);
+    }
+    font.setPointSizeF(12);
+    m_doc.setDefaultFont(font);
 }
 
 void Importer::emitFootnotes()

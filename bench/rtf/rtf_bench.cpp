@@ -1,0 +1,205 @@
+// Speed and memory of rtf::read against QTextDocument::setHtml of the same document.
+//   rtf_bench [benchmark options]         timings for our texts and a generated 5 MB file
+//   rtf_bench --generate FILE [BYTES]     writes the generated file (5 MB by default)
+//   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
+#include "rtf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A word-processor-like file: styled paragraphs with accents as \'hh and other
+// characters as \u, about `bytes` long.
+QByteArray generate(qsizetype bytes)
+{
+    static const char *words[] = {
+        "il",       "moto",         "della",   "Terra",      "intorno", "al",          "Sole",
+        "secondo",  "Copernico",    "orbite",  "ellittiche", "Keplero", "vide",        "con",
+        "il",       "cannocchiale", "Galileo", "le",         "lune",    "di",          "Giove",
+        "epicicli", "deferenti",    "Tolomeo", "Almagesto",  "sfere",   "cristalline",
+    };
+    static const char *accented[] = {"perch\\'e8", "citt\\'e0", "cos\\'ec",   "per\\'f2",
+                                     "\\'e9",      "pi\\'f9",   "Niccol\\'f2"};
+    static const char *unicode[] = {"\\u8212?", "\\u8364?", "\\u945?\\u946?", "\\u9737?"};
+    static const char *aligns[] = {"\\ql", "\\qj", "\\qc", "\\qr"};
+    QByteArray out;
+    out.reserve(bytes + 4096);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\froman\\fcharset0 Times New "
+           "Roman;}{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fmodern\\fcharset0 Courier New;}}\n"
+           "{\\colortbl;\\red128\\green0\\blue0;\\red0\\green0\\blue160;\\red0\\green110\\blue0;"
+           "}\n";
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int para = 0;
+    while (out.size() < bytes) {
+        out += "\\pard";
+        out += aligns[para % 4];
+        out += "\\sb60\\sa120\\li" + QByteArray::number((para % 3) * 360) + "\\f" +
+               QByteArray::number(para % 3) + "\\fs" + QByteArray::number(20 + 2 * (para % 5)) +
+               " ";
+        const int n = 40 + int(next(80));
+        for (int w = 0; w < n; ++w) {
+            const quint32 kind = next(20);
+            QByteArray word = words[next(std::size(words))];
+            if (kind == 0)
+                word = accented[next(std::size(accented))];
+            else if (kind == 1)
+                word = unicode[next(std::size(unicode))];
+            if (kind == 2)
+                out += "{\\b " + word + "}";
+            else if (kind == 3)
+                out += "{\\i " + word + "}";
+            else if (kind == 4)
+                out += "{\\cf" + QByteArray::number(1 + next(3)) + " " + word + "}";
+            else if (kind == 5)
+                out += "{\\fs" + QByteArray::number(16 + 2 * next(10)) + "\\ul " + word + "}";
+            else
+                out += word;
+            out += w + 1 < n ? " " : ".";
+        }
+        out += "\\par\n";
+        ++para;
+    }
+    out += "}\n";
+    return out;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void readRtf(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        rtf::read(bytes, doc);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void readHtml(benchmark::State &state, const QString &html, qsizetype rtfBytes)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setHtml(html);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * rtfBytes);
+}
+
+// Memory the finished document keeps, measured by the allocator around one import.
+std::size_t retained(const std::function<void(QTextDocument &)> &import,
+                     std::unique_ptr<QTextDocument> &keep)
+{
+    malloc_trim(0);
+    const auto used = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd; // small blocks and mapped large ones
+    };
+    const std::size_t before = used();
+    keep = std::make_unique<QTextDocument>();
+    import(*keep);
+    return used() - before;
+}
+
+void registerPair(const std::string &name, const QByteArray &bytes)
+{
+    QTextDocument doc;
+    rtf::read(bytes, doc);
+    const QString html = doc.toHtml();
+    std::unique_ptr<QTextDocument> a, b;
+    const std::size_t rtfMem = retained([&](QTextDocument &d) { rtf::read(bytes, d); }, a);
+    const std::size_t htmlMem = retained([&](QTextDocument &d) { d.setHtml(html); }, b);
+    benchmark::RegisterBenchmark(("read_rtf/" + name).c_str(),
+                                 [bytes, rtfMem](benchmark::State &s) {
+                                     readRtf(s, bytes);
+                                     s.counters["kept_MB"] = double(rtfMem) / 1e6;
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("set_html/" + name).c_str(),
+                                 [html, n = bytes.size(), htmlMem](benchmark::State &s) {
+                                     readHtml(s, html, n);
+                                     s.counters["kept_MB"] = double(htmlMem) / 1e6;
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
+        QFile f(QString::fromLocal8Bit(argv[2]));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(generate(argc > 3 ? std::atoll(argv[3]) : 5 * 1024 * 1024));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        // One import in this fresh process: how far the peak resident size grows.
+        const QByteArray bytes = readFile(QString::fromLocal8Bit(argv[3]));
+        const bool html = std::strcmp(argv[2], "html") == 0;
+        QString text;
+        if (html)
+            text = QString::fromUtf8(bytes);
+        {
+            QTextDocument warm;
+            warm.setHtml(QStringLiteral("<p>x</p>"));
+            rtf::read("{\\rtf1 x}", warm);
+        }
+        const long before = peakKb();
+        QTextDocument doc;
+        if (html)
+            doc.setHtml(text);
+        else
+            rtf::read(bytes, doc);
+        std::printf("%ld\n", peakKb() - before);
+        return 0;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    const QDir texts(QStringLiteral(RTF_TEXTS_DIR));
+    for (const QString &name : texts.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+        registerPair(name.toStdString(), readFile(texts.filePath(name)));
+    registerPair("generated_5MB", generate(5 * 1024 * 1024));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
