@@ -20,6 +20,9 @@ QFont font(int pixelHeight, int styles)
 {
     QFont f(kRealFace);
     f.setPixelSize(pixelHeight);
+    // The layouts were measured in a face a little narrower than ours: at 95 % of its width
+    // every label's creation size holds its caption on one line, as it was drawn.
+    f.setStretch(95);
     f.setBold(styles & Bold);
     f.setItalic(styles & Italic);
     f.setUnderline(styles & Underline);

@@ -131,6 +131,12 @@ private slots:
         QVERIFY(!form().Motivo11->checked() && !form().Motivo21->checked());
         QCOMPARE(form().Label4->color(), colours::olive);
         QCOMPARE(form().Label2->color(), colours::olive);
+        // Labels page 1 leaves at their creation size hold their caption on one line.
+        for (toolkit::Label *l : {form().Label1, form().Label2, form().Label3, form().Label4,
+                                  form().Label5, form().Label8, form().Label9, form().Label10}) {
+            QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->caption()) <= l->width(),
+                     qPrintable(l->caption()));
+        }
     }
 
     // What each page ends up showing, reached from page 1 through the "Schede" menu.
