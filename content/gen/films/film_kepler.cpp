@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    const QPointF kInset{358, 262};
+    const QPointF kInset{350, 262};
 
     void drawStatic(QPainter &p) const
     {
@@ -83,23 +83,23 @@ private:
         const QFont f = serif(8.5);
         const QFont fb = serif(8.5, true, true);
         double y = 18;
-        label(p, QPointF(300, y), QStringLiteral("sfera"), f, Qt::AlignLeft, kInkSoft);
-        label(p, QPointF(390, y), QStringLiteral("Keplero"), f, Qt::AlignRight, kInkSoft);
-        label(p, QPointF(424, y), QStringLiteral("vero"), f, Qt::AlignRight, kInkSoft);
+        label(p, QPointF(296, y), QStringLiteral("sfera"), f, Qt::AlignLeft, kInkSoft);
+        label(p, QPointF(382, y), QStringLiteral("Keplero"), f, Qt::AlignRight, kInkSoft);
+        label(p, QPointF(417, y), QStringLiteral("vero"), f, Qt::AlignRight, kInkSoft);
         y += 12;
         const double saturn = elements(Planet::Saturn).semiMajorAxis;
         for (size_t i = 0; i < m_shells.size(); ++i) {
             const NestingShell &s = m_shells[i];
-            label(p, QPointF(300, y), italianName(s.planet), fb, Qt::AlignLeft);
-            label(p, QPointF(390, y), QString::number(s.sphereRadius, 'f', 3).replace('.', ','), f,
+            label(p, QPointF(296, y), italianName(s.planet), fb, Qt::AlignLeft);
+            label(p, QPointF(382, y), QString::number(s.sphereRadius, 'f', 3).replace('.', ','), f,
                   Qt::AlignRight);
-            label(p, QPointF(424, y),
+            label(p, QPointF(417, y),
                   QString::number(elements(s.planet).semiMajorAxis / saturn, 'f', 3)
                       .replace('.', ','),
                   f, Qt::AlignRight);
             y += 10.5;
             if (s.inscribedSolid) {
-                label(p, QPointF(310, y), QString::fromUtf8(polyhedron(*s.inscribedSolid).nameIt),
+                label(p, QPointF(306, y), QString::fromUtf8(polyhedron(*s.inscribedSolid).nameIt),
                       f, Qt::AlignLeft, solidInk(i).darker(120));
                 y += 10.5;
             }

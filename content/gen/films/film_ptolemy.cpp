@@ -104,9 +104,6 @@ private:
               Qt::AlignRight | Qt::AlignVCenter);
         label(p, eq + QPointF(-4, -8), QStringLiteral("equante"), serif(8.5),
               Qt::AlignRight | Qt::AlignVCenter);
-        earth(p, kC, 4.5);
-        label(p, kC + QPointF(6, 9), QStringLiteral("Terra"), serif(9, true, true),
-              Qt::AlignLeft | Qt::AlignVCenter);
 
         // The title and the key, in the margin.
         const double x = 352;
@@ -187,6 +184,11 @@ private:
         sun(p, sunAt, 4.2);
         label(p, sunAt - sunDir * 0 + QPointF(0, -13), QStringLiteral("Sole"), serif(9));
 
+        // The Earth at the centre, its name on the side away from Mars.
+        earth(p, kC, 4.5);
+        QPointF awayFromMars = kC - mars;
+        awayFromMars /= std::max(1.0, std::hypot(awayFromMars.x(), awayFromMars.y()));
+        label(p, kC + awayFromMars * 15, QStringLiteral("Terra"), serif(9, true, true));
         hatchedBody(p, mars, 4.6, QColor(200, 96, 60), ls);
         const bool retro = m_model.apparentLongitudeRate(t) < 0;
         QPointF away = mars - kC;

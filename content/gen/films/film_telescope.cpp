@@ -39,8 +39,8 @@ public:
         QFont f = engraving::serif(8);
         p.setFont(f);
         p.setPen(QColor(120, 112, 95));
-        p.drawText(QPointF(6, 66), QStringLiteral("Ori."));
-        p.drawText(QPointF(216, 66), QStringLiteral("Occ."));
+        p.drawText(QPointF(6, 40), QStringLiteral("Ori."));
+        p.drawText(QPointF(214, 40), QStringLiteral("Occ."));
         p.setPen(QPen(QColor(70, 64, 52), 0.6));
         p.drawLine(QPointF(8, 106), QPointF(232, 106));
     }
