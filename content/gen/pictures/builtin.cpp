@@ -65,7 +65,7 @@ QImage mainGradient()
         for (int x = 0; x < img.width(); ++x) {
             const double t = x / double(img.width() - 1);
             // a faint grain, stretched along the gradient like laid paper
-            const double g = (smoothNoise(x / 14.0, y / 3.0, 5) - 0.5) * 0.035 * (1 - t * 0.7);
+            const double g = (smoothNoise(x / 14.0, y / 3.0, 5) - 0.5) * 0.02 * (1 - t * 0.7);
             QColor c = mix(left, right, t * t * (3 - 2 * t) * 0.85 + t * 0.15);
             c = QColor::fromRgbF(std::clamp(float(c.redF() - g), 0.f, 1.f),
                                  std::clamp(float(c.greenF() - g), 0.f, 1.f),
@@ -253,74 +253,99 @@ QImage scholarRelief()
     ground.addRect(QRectF(12, 214, w - 24, 22));
     f.raise(ground, 6, 3);
 
-    // the stool
-    QPainterPath stool;
-    stool.addRoundedRect(QRectF(26, 146, 54, 9), 2, 2);
-    stool.addRect(QRectF(30, 155, 6, 59));
-    stool.addRect(QRectF(70, 155, 6, 59));
-    stool.addRect(QRectF(30, 184, 46, 4));
-    f.dome(stool, 10, 4);
+    // the stool: a seat on two turned legs
+    QPainterPath seat;
+    seat.addRoundedRect(QRectF(30, 150, 50, 8), 2, 2);
+    f.dome(seat, 10, 4);
+    for (const double x : {36.0, 70.0}) {
+        QPainterPath leg(QPointF(x, 158));
+        leg.cubicTo(x - 2, 176, x + 2, 196, x, 213);
+        f.ridge(leg, 6, 8, 4);
+    }
 
-    // the scholar, seated, facing the globe
-    QPainterPath body;
-    body.moveTo(44, 84);
-    body.cubicTo(54, 74, 76, 74, 86, 84); // shoulders
-    body.cubicTo(92, 100, 94, 122, 94, 136);
-    body.cubicTo(104, 136, 116, 140, 120, 150); // lap and knee
-    body.cubicTo(122, 168, 120, 190, 122, 208); // shin
-    body.lineTo(132, 210);
-    body.lineTo(132, 214);
-    body.lineTo(104, 214);
-    body.cubicTo(106, 196, 106, 172, 104, 160);
-    body.cubicTo(90, 158, 70, 158, 50, 154);
-    body.cubicTo(42, 130, 40, 104, 44, 84);
-    body.closeSubpath();
-    f.dome(body, 16, 14);
-    // folds of the robe
-    for (int i = 0; i < 5; ++i) {
-        QPainterPath fold(QPointF(52 + i * 8, 86 + i * 2));
-        fold.cubicTo(50 + i * 8, 110, 54 + i * 9, 136, 60 + i * 11, 154);
-        f.carve(fold, 1.8, 3, 2);
+    // the scholar, seated in profile, facing the globe: limbs as rounded ridges, the robe
+    // as a broad dome with its folds cut in
+    QPainterPath torso;
+    torso.moveTo(50, 88);
+    torso.cubicTo(58, 78, 80, 78, 88, 88);
+    torso.cubicTo(94, 106, 94, 128, 92, 146);
+    torso.lineTo(54, 152);
+    torso.cubicTo(46, 130, 44, 106, 50, 88);
+    torso.closeSubpath();
+    f.dome(torso, 16, 16);
+    QPainterPath thigh(QPointF(56, 146));
+    thigh.cubicTo(76, 142, 96, 140, 114, 144);
+    f.ridge(thigh, 20, 14, 9);
+    QPainterPath shin(QPointF(114, 146));
+    shin.cubicTo(116, 166, 114, 186, 116, 204);
+    f.ridge(shin, 13, 12, 7);
+    QPainterPath foot(QPointF(112, 208));
+    foot.lineTo(130, 210);
+    f.ridge(foot, 7, 8, 4);
+    // the robe falls from the knee to the ankle behind the shin
+    QPainterPath hem;
+    hem.moveTo(100, 148);
+    hem.cubicTo(104, 170, 102, 190, 100, 206);
+    hem.lineTo(112, 206);
+    hem.cubicTo(112, 186, 112, 166, 112, 150);
+    hem.closeSubpath();
+    f.dome(hem, 9, 5);
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath fold(QPointF(56 + i * 9, 88 + i * 1.5));
+        fold.cubicTo(54 + i * 9, 108, 56 + i * 9, 128, 58 + i * 10, 148);
+        f.carve(fold, 1.6, 3, 2);
     }
     for (int i = 0; i < 3; ++i) {
-        QPainterPath fold(QPointF(100 + i * 6, 140 + i * 2));
-        fold.cubicTo(110 + i * 3, 160, 108 + i * 3, 190, 110 + i * 4, 212);
-        f.carve(fold, 1.6, 2.5, 2);
+        QPainterPath fold(QPointF(66 + i * 14, 140 - i));
+        fold.cubicTo(74 + i * 14, 146, 84 + i * 12, 150, 94 + i * 8, 152);
+        f.carve(fold, 1.4, 2.5, 2);
     }
-    // the head in profile with a beard, and the arm reaching out to the globe
+    // head and beard, larger than life as reliefs make them
     QTransform headAt;
-    headAt.translate(92, 40);
-    headAt.scale(-0.38, 0.38);
+    headAt.translate(94, 34);
+    headAt.scale(-0.48, 0.48);
     f.transform = headAt;
     f.dome(heads::profile().intersected([] {
         QPainterPath r;
-        r.addRect(QRectF(-40, -20, 200, 130));
+        r.addRect(QRectF(-40, -20, 200, 112));
         return r;
     }()),
-           12, 6);
-    f.dome(heads::curlyHair(), 4, 3);
-    f.dome(heads::fullBeard(), 5, 3);
-    f.transform = QTransform();
-    QPainterPath arm(QPointF(78, 92));
-    arm.cubicTo(92, 104, 104, 108, 118, 104);
-    f.ridge(arm, 10, 9, 5);
-    QPainterPath hand;
-    hand.addEllipse(QPointF(120, 103), 5, 4);
-    f.dome(hand, 8, 3);
-    QPainterPath pointer(QPointF(121, 102));
-    pointer.lineTo(136, 92);
-    f.ridge(pointer, 1.6, 5, 1);
-    // a book held on the knee
-    QPainterPath book;
-    book.addRect(QRectF(84, 126, 22, 14));
-    f.dome(book, 8, 2);
+           14, 8);
+    f.dome(heads::curlyHair(), 5, 3);
+    f.dome(heads::fullBeard(), 6, 4);
     f.carve(
         [] {
-            QPainterPath p(QPointF(95, 126));
-            p.lineTo(95, 140);
+            QPainterPath p(QPointF(27, 48));
+            p.cubicTo(30, 45, 34, 46, 36, 48.5);
             return p;
         }(),
-        1.0, 2, 1);
+        2.2, 3, 1.5);
+    for (int i = 0; i < 30; ++i) {
+        const QRectF r = heads::curlyHair().boundingRect();
+        const QPointF c(r.left() + noise(i, 1, 8) * r.width(),
+                        r.top() + noise(i, 2, 8) * r.height());
+        if (!heads::curlyHair().contains(c))
+            continue;
+        QPainterPath arc;
+        const QRectF box(c.x() - 4, c.y() - 4, 8, 8);
+        arc.arcMoveTo(box, noise(i, 3, 8) * 360);
+        arc.arcTo(box, noise(i, 3, 8) * 360, 220);
+        f.ridge(arc, 2.5, 2.5, 2);
+    }
+    f.transform = QTransform();
+    // the arm: upper arm down to the elbow, forearm out to the globe, a pointer in the hand
+    QPainterPath upper(QPointF(80, 90));
+    upper.cubicTo(86, 100, 90, 108, 94, 116);
+    f.ridge(upper, 11, 10, 6);
+    QPainterPath fore(QPointF(94, 116));
+    fore.cubicTo(102, 112, 110, 108, 118, 104);
+    f.ridge(fore, 9, 10, 5);
+    QPainterPath hand;
+    hand.addEllipse(QPointF(120, 103), 4.5, 3.5);
+    f.dome(hand, 9, 3);
+    QPainterPath pointer(QPointF(122, 102));
+    pointer.lineTo(136, 92);
+    f.ridge(pointer, 1.6, 6, 1);
 
     // the globe on its stand
     const QPointF gc(138, 100);
@@ -586,19 +611,19 @@ QImage retrogradeMars()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // The opposition of 2003, the closest in millennia; seven sight lines a month apart.
-    const std::vector<SightLine> lines = marsAroundOpposition(astro::julianDay(2003, 8, 28), 90, 7);
+    // The opposition of 2003, the closest in millennia; seven sight lines 24 days apart.
+    const std::vector<SightLine> lines = marsAroundOpposition(astro::julianDay(2003, 8, 28), 72, 7);
     const SightLine &mid = lines[lines.size() / 2];
     // Turn the ecliptic so the opposition points straight away from the viewer, who stands
     // above and behind the Sun. Latitudes are exaggerated so the loop opens up.
     const double turn = M_PI / 2 - std::atan2(mid.mars.y, mid.mars.x);
     const double zBoost = 1.5;
     auto world = [&](const astro::Vec3 &v) { return rotateZ(Vec3{v.x, v.y, v.z * zBoost}, turn); };
-    View view{QPointF(w / 2.0, 280), 60, -44, 0, 6};
+    View view{QPointF(w / 2.0, 284), 58, -40, 0, 7.5};
     auto at = [&](const astro::Vec3 &v) { return view.project(world(v)); };
 
     // the sky: a screen far beyond Mars, on which the sight lines land
-    const double skyY = 11;
+    const double skyY = 18;
     auto onSky = [&](const SightLine &s) {
         const Vec3 e = world(s.earth), m = world(s.mars);
         const double k = (skyY - e.y) / (m.y - e.y);
@@ -675,7 +700,7 @@ QImage retrogradeMars()
     // the apparent path, smoothed through the landing points with daily positions
     QPainterPath smooth;
     const std::vector<SightLine> daily =
-        marsAroundOpposition(astro::julianDay(2003, 8, 28), 90, 181);
+        marsAroundOpposition(astro::julianDay(2003, 8, 28), 72, 145);
     for (size_t i = 0; i < daily.size(); ++i) {
         const QPointF s = view.project(onSky(daily[i]));
         i == 0 ? smooth.moveTo(s) : smooth.lineTo(s);

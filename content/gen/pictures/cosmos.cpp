@@ -8,6 +8,7 @@
 
 #include <astro.h>
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <QtMath>
@@ -90,6 +91,34 @@ void cartouche(QPainter &p, const QRectF &r, const QString &text, double fontSiz
     paragraph(p, r.adjusted(8, 4, -8, -4), text, serifFont(fontSize, false, true), kInk);
 }
 
+// Whether a body at `angle` would sit on a name written along the top of a circle.
+bool onTopLabel(QPainter &p, double angle, const QString &text, double radius)
+{
+    const double half = QFontMetricsF(p.font()).horizontalAdvance(text) / radius / 2 + 0.12;
+    return std::abs(astro::wrapAngle(angle - M_PI / 2)) < half;
+}
+
+// The turn that brings the widest gap between the bodies' longitudes to the top of a
+// diagram, where the spheres carry their names: the bodies keep their true places relative to
+// each other, only the diagram's orientation is chosen.
+double clearTop(std::vector<double> longitudes)
+{
+    for (double &l : longitudes)
+        l = astro::normalizeAngle(l);
+    std::sort(longitudes.begin(), longitudes.end());
+    double bestGap = -1, bestMid = 0;
+    for (size_t i = 0; i < longitudes.size(); ++i) {
+        const double a = longitudes[i];
+        const double b =
+            i + 1 < longitudes.size() ? longitudes[i + 1] : longitudes[0] + astro::kTwoPi;
+        if (b - a > bestGap) {
+            bestGap = b - a;
+            bestMid = (a + b) / 2;
+        }
+    }
+    return M_PI / 2 - bestMid;
+}
+
 } // namespace
 
 // --- Ptolemy's world ------------------------------------------------------------------
@@ -127,6 +156,10 @@ QImage ptolemaicUniverse()
          astro::geocentricLongitude(astro::Planet::Saturn, jd)},
         {QStringLiteral("sfera delle stelle fisse"), 0},
     };
+    std::vector<double> longitudes;
+    for (size_t i = 0; i + 1 < spheres.size(); ++i)
+        longitudes.push_back(spheres[i].longitude);
+    const double turn = clearTop(longitudes);
     const double w = (outer - earthR - 4) / double(spheres.size());
     for (int i = int(spheres.size()) - 1; i >= 0; --i) {
         const double r0 = earthR + 4 + i * w, r1 = r0 + w;
@@ -142,7 +175,12 @@ QImage ptolemaicUniverse()
         p.setFont(serifFont(stars ? 8.5 : 8, false, true));
         const double mid = (r0 + r1) / 2;
         // names read along the upper half of each sphere
-        textOnEllipse(p, c, mid - 2.8, mid - 2.8, spheres[i].name, 90, false, 0.3);
+        // the name on top, unless the body itself stands there
+        const double bodyAngle = spheres[i].longitude + turn;
+        if (stars || !onTopLabel(p, bodyAngle, spheres[i].name, mid))
+            textOnEllipse(p, c, mid - 2.8, mid - 2.8, spheres[i].name, 90, false, 0.3);
+        else
+            textOnEllipse(p, c, mid + 2.8, mid + 2.8, spheres[i].name, 270, true, 0.3);
         if (stars) {
             for (int k = 0; k < 26; ++k) {
                 const double a = qDegreesToRadians(200.0 + k * 5.5 + noise(k, 1, 3) * 3);
@@ -152,10 +190,7 @@ QImage ptolemaicUniverse()
             continue;
         }
         // the body on its sphere, where it stood, but kept out of the lettering on top
-        double lon = spheres[i].longitude;
-        if (std::sin(lon) > 0.35)
-            lon = -lon;
-        const QPointF at = sky(c, mid, lon);
+        const QPointF at = sky(c, mid, bodyAngle);
         if (spheres[i].name == QStringLiteral("Sole")) {
             drawSun(p, at, 3.0, kInk, kTitleYellow);
         } else if (i == 0) {
@@ -333,6 +368,14 @@ QImage copernicanSystem()
             {name + QStringLiteral(" · ") + periodText(astro::elements(pl).periodDays), pl});
     }
     orbs.push_back({QStringLiteral("sfera immobile delle stelle fisse"), std::nullopt});
+    std::vector<double> longitudes;
+    for (const Orb &o : orbs)
+        if (o.planet) {
+            const QPointF h = astro::heliocentricPosition(*o.planet, jd);
+            longitudes.push_back(std::atan2(h.y(), h.x()));
+        }
+    const double turn = clearTop(longitudes);
+    bool innerBelow = false; // Mercury's name under the Sun: then the Sun's goes above it
     const double w = (outer - sunR - 6) / double(orbs.size());
     for (int i = int(orbs.size()) - 1; i >= 0; --i)
         band(p, c, sunR + 6 + i * w, sunR + 6 + (i + 1) * w, i % 2 == 0);
@@ -343,7 +386,18 @@ QImage copernicanSystem()
         p.drawEllipse(c, r1, r1);
         p.setPen(kInk);
         p.setFont(serifFont(i < 2 ? 7.5 : 8.5, false, true));
-        textOnEllipse(p, c, mid - 3, mid - 3, orbs[i].text, 90, false, i < 2 ? 0.0 : 0.3);
+        double bodyAngle = M_PI / 2;
+        if (orbs[i].planet) {
+            const QPointF h = astro::heliocentricPosition(*orbs[i].planet, jd);
+            bodyAngle = std::atan2(h.y(), h.x()) + turn;
+        }
+        // the name on top, unless the planet itself stands there
+        if (!orbs[i].planet || !onTopLabel(p, bodyAngle, orbs[i].text, mid)) {
+            textOnEllipse(p, c, mid - 3, mid - 3, orbs[i].text, 90, false, i < 2 ? 0.0 : 0.3);
+        } else {
+            textOnEllipse(p, c, mid + 3, mid + 3, orbs[i].text, 270, true, i < 2 ? 0.0 : 0.3);
+            innerBelow = innerBelow || i == 0;
+        }
         if (!orbs[i].planet) {
             for (int k = 0; k < 22; ++k) {
                 const double a = qDegreesToRadians(205.0 + k * 6.0 + noise(k, 1, 7) * 3);
@@ -353,11 +407,7 @@ QImage copernicanSystem()
             continue;
         }
         // the planet on the middle of its orb, at its true heliocentric longitude
-        const QPointF h = astro::heliocentricPosition(*orbs[i].planet, jd);
-        double lon = std::atan2(h.y(), h.x());
-        if (std::sin(lon) > 0.3) // keep the lettering on top clear
-            lon = -lon;
-        const QPointF at = sky(c, mid, lon);
+        const QPointF at = sky(c, mid, bodyAngle);
         if (*orbs[i].planet == astro::Planet::Earth) {
             p.setPen(pen(kInk, 0.5));
             p.setBrush(Qt::NoBrush);
@@ -366,7 +416,7 @@ QImage copernicanSystem()
             const QPointF moon = astro::tycho::moon(jd);
             const double ml = std::atan2(moon.y(), moon.x());
             p.setBrush(kInk);
-            p.drawEllipse(sky(at, 5.5, ml), 1.3, 1.3);
+            p.drawEllipse(sky(at, 5.5, ml + turn), 1.3, 1.3);
         } else {
             p.setPen(pen(kInk, 0.7));
             p.setBrush(kInk);
@@ -375,8 +425,12 @@ QImage copernicanSystem()
     }
     drawSun(p, c, sunR * 0.62, kInk, kTitleYellow);
     p.setFont(serifFont(9, true, true));
-    haloText(p, c + QPointF(0, sunR + 2), QStringLiteral("Sole"), kInk, kPaper,
-             Qt::AlignHCenter | Qt::AlignTop, 2.5);
+    if (innerBelow)
+        haloText(p, c - QPointF(0, sunR + 2), QStringLiteral("Sole"), kInk, kPaper,
+                 Qt::AlignHCenter | Qt::AlignBaseline, 2.5);
+    else
+        haloText(p, c + QPointF(0, sunR + 2), QStringLiteral("Sole"), kInk, kPaper,
+                 Qt::AlignHCenter | Qt::AlignTop, 2.5);
     cartouche(p, QRectF(14, 278, size.width() - 28, 54),
               QStringLiteral("Il Sole al centro; la Terra, con la Luna, è un pianeta che gira "
                              "intorno a lui."),
@@ -535,6 +589,8 @@ std::vector<bool> seenEdges(const astro::Polyhedron &s, const astro::Camera &cam
     return seen;
 }
 
+} // namespace
+
 void drawPolyhedron(QPainter &p, const astro::Polyhedron &s, const astro::Camera &cam, double scale,
                     const QColor &ink, double width)
 {
@@ -550,6 +606,8 @@ void drawPolyhedron(QPainter &p, const astro::Polyhedron &s, const astro::Camera
                    cam.project(s.vertices[size_t(j)] * scale));
     }
 }
+
+namespace {
 
 // A sphere seen by the camera: its outline and its equator.
 void drawShell(QPainter &p, const astro::Camera &cam, double r, const QColor &ink, double width,

@@ -1,6 +1,8 @@
 // The page diagrams of the world systems and the pieces of them that other pictures reuse.
 #pragma once
 
+#include <astro.h>
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -28,6 +30,11 @@ struct VenusPhase
     double distanceAU;
 };
 std::vector<VenusPhase> venusPhases(double jdStart, int count, double stepDays);
+
+// The edges of a solid (circumradius `scale`) seen by the camera: near edges drawn, far ones
+// dashed and faint.
+void drawPolyhedron(QPainter &p, const astro::Polyhedron &s, const astro::Camera &cam, double scale,
+                    const QColor &ink, double width);
 
 // A lit sphere with its terminator: lit from the right, `phaseLit` of the disc lit. With a
 // non-zero seed it carries the Moon's maria, craters and mountain tops.

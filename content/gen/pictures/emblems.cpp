@@ -1,7 +1,10 @@
 // The sitters' emblems, small enough for a plinth and also used by the icon.
+#include "cosmos.h"
 #include "ink.h"
 #include "pictures.h"
 #include "space.h"
+
+#include <astro.h>
 
 #include <QtMath>
 
@@ -152,13 +155,15 @@ void drawHeliocentricScheme(QPainter &p, const QRectF &box, const QColor &ink, c
     const QPointF c = box.center();
     p.save();
     p.setBrush(Qt::NoBrush);
-    const int orbs = 7; // six planets and the fixed stars
+    const int orbs = 7;                              // six planets and the fixed stars
+    const double jd = astro::julianDay(1543, 5, 24); // the planets as they stood that spring
     for (int i = 1; i <= orbs; ++i) {
         const double rr = r * (0.2 + 0.8 * i / orbs);
         p.setPen(pen(ink, i == orbs ? 1.1 : 0.6));
         p.drawEllipse(c, rr, rr);
         if (i < orbs) {
-            const double a = 0.7 + i * 2.1;
+            const QPointF h = astro::heliocentricPosition(astro::kPlanets[size_t(i - 1)], jd);
+            const double a = std::atan2(h.y(), h.x());
             const QPointF pl = c + QPointF(std::cos(a), -std::sin(a)) * rr;
             p.setBrush(i == 3 ? paper : ink);
             p.setPen(pen(ink, 0.6));
@@ -225,9 +230,14 @@ void drawNestedSolids(QPainter &p, const QRectF &box, const QColor &ink, const Q
 {
     const double r = std::min(box.width(), box.height()) * 0.48;
     const QPointF c = box.center();
-    const View v{c, r, 20.0, -30.0};
+    astro::Camera cam;
+    cam.yaw = qDegreesToRadians(30.0);
+    cam.pitch = qDegreesToRadians(20.0);
+    cam.distance = 6.0;
+    cam.focal = r;
+    cam.centre = c;
     p.save();
-    // the sphere of Saturn, the cube inside it, Jupiter's sphere and the tetrahedron within
+    // Saturn's sphere, the cube inside it, Jupiter's sphere and the tetrahedron within
     QRadialGradient g(c - QPointF(r * 0.35, r * 0.35), r * 1.2);
     g.setColorAt(0, paper);
     g.setColorAt(1, mix(paper, ink, 0.25));
@@ -235,15 +245,11 @@ void drawNestedSolids(QPainter &p, const QRectF &box, const QColor &ink, const Q
     p.setBrush(g);
     p.drawEllipse(c, r, r);
     p.setBrush(Qt::NoBrush);
-    p.setPen(pen(ink, 0.4));
-    p.drawPath(v.circle({0, 0, 1}, 1.0, 0, 0));
-    const double a = 1.0 / std::sqrt(3.0);
-    const Solid cube = Solid::cube(a);
-    v.drawSolid(p, cube, ink, 0.9);
-    const double inner = a; // the cube's inscribed sphere
+    const astro::Polyhedron cube = astro::polyhedron(astro::Solid::Cube);
+    drawPolyhedron(p, cube, cam, 1.0, ink, 0.9);
     p.setPen(pen(ink, 0.6));
-    p.drawEllipse(c, r * inner, r * inner);
-    v.drawSolid(p, Solid::tetrahedron(inner), ink, 0.8);
+    p.drawEllipse(c, r * cube.inradius, r * cube.inradius);
+    drawPolyhedron(p, astro::polyhedron(astro::Solid::Tetrahedron), cam, cube.inradius, ink, 0.8);
     p.restore();
 }
 

@@ -37,16 +37,6 @@ inline Vec3 rotateZ(const Vec3 &v, double a)
     return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z};
 }
 
-struct Solid
-{
-    std::vector<Vec3> vertices;
-    std::vector<std::vector<int>> faces; // vertex indices, counter-clockwise seen from outside
-    static Solid cube(double circumradius);
-    static Solid tetrahedron(double circumradius);
-    static Solid fromArrays(const std::vector<std::array<double, 3>> &vertices,
-                            const std::vector<std::vector<int>> &faces, double circumradius);
-};
-
 struct View
 {
     QPointF centre;
@@ -61,8 +51,6 @@ struct View
     // A circle of `radius` in the plane with `normal`, shifted `offset` along it; `half`
     // -1 keeps only the far half, +1 the near half, 0 the whole circle.
     QPainterPath circle(const Vec3 &normal, double radius, double offset, int half) const;
-    // Edges of a solid: near edges solid, far edges faint and dashed.
-    void drawSolid(QPainter &p, const Solid &s, const QColor &ink, double width) const;
 };
 
 } // namespace quelvaro::pictures
