@@ -113,6 +113,14 @@ private:
         label(p, QPointF(x, 65), QStringLiteral("Tolomeo"), serif(13, true, true), Qt::AlignLeft,
               kRubric);
         const QFont small = serif(8.5);
+        // The order of the spheres, from the Earth out; those inside Mars' are too small
+        // to draw at this scale.
+        double y = 126;
+        for (const char *line : {"Le sfere, dalla", "Terra: Luna,", "Mercurio, Venere,",
+                                 "Sole, Marte,", "Giove, Saturno,", "stelle fisse."}) {
+            label(p, QPointF(x, y), QString::fromUtf8(line), small, Qt::AlignLeft, kInkSoft);
+            y += 11;
+        }
         label(p, QPointF(x, 232), QStringLiteral("Il centro"), small, Qt::AlignLeft);
         label(p, QPointF(x, 243), QStringLiteral("dell'epiciclo"), small, Qt::AlignLeft);
         label(p, QPointF(x, 254), QStringLiteral("gira uniforme"), small, Qt::AlignLeft);
