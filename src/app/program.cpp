@@ -43,6 +43,38 @@ private:
 
 } // namespace
 
+Windows::Windows()
+{
+    m_form1 = std::make_unique<TForm1>();
+    Form1 = m_form1.get();
+    m_infoForm = std::make_unique<TInfoForm>();
+    InfoForm = m_infoForm.get();
+    m_appForm = std::make_unique<TAppForm>();
+    AppForm = m_appForm.get();
+    m_filmForm = std::make_unique<TFilmForm>();
+    FilmForm = m_filmForm.get();
+    m_retroForm = std::make_unique<TRetroForm>();
+    RetroForm = m_retroForm.get();
+    m_kepleroForm = std::make_unique<TKepleroForm>();
+    KepleroForm = m_kepleroForm.get();
+}
+
+Windows::~Windows()
+{
+    m_kepleroForm.reset();
+    m_retroForm.reset();
+    m_filmForm.reset();
+    m_appForm.reset();
+    m_infoForm.reset();
+    m_form1.reset();
+    Form1 = nullptr;
+    InfoForm = nullptr;
+    AppForm = nullptr;
+    FilmForm = nullptr;
+    RetroForm = nullptr;
+    KepleroForm = nullptr;
+}
+
 int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted)
 {
     // Films and music play through GStreamer.
@@ -54,24 +86,12 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     app.setWindowIcon(QIcon(QStringLiteral(":/builtin/icon-256.png")));
     toolkit::installFonts();
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto infoForm = std::make_unique<TInfoForm>();
-    InfoForm = infoForm.get();
-    auto appForm = std::make_unique<TAppForm>();
-    AppForm = appForm.get();
-    auto filmForm = std::make_unique<TFilmForm>();
-    FilmForm = filmForm.get();
-    auto retroForm = std::make_unique<TRetroForm>();
-    RetroForm = retroForm.get();
-    auto kepleroForm = std::make_unique<TKepleroForm>();
-    KepleroForm = kepleroForm.get();
+    const Windows windows;
 
     if (firstPainted) {
         new FirstPaint(Form1, firstPainted);
     }
     Form1->show();
-    // When the loop ends the windows go, in the reverse order of their creation, before
-    // the application does.
+    // When the loop ends the windows go before the application does.
     return app.exec();
 }

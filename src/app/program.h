@@ -3,6 +3,32 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class TForm1;
+class TInfoForm;
+class TAppForm;
+class TFilmForm;
+class TRetroForm;
+class TKepleroForm;
+
+// The six windows, created once in their fixed order (the main window first, so that its
+// creation handler runs before any companion exists) and destroyed in the reverse order.
+// The window references point at them while they live.
+class Windows
+{
+public:
+    Windows();
+    ~Windows();
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TInfoForm> m_infoForm;
+    std::unique_ptr<TAppForm> m_appForm;
+    std::unique_ptr<TFilmForm> m_filmForm;
+    std::unique_ptr<TRetroForm> m_retroForm;
+    std::unique_ptr<TKepleroForm> m_kepleroForm;
+};
 
 // `firstPainted`, when given, is called once the main window has been painted for the
 // first time (the start-up benchmark ends the run there).

@@ -59,7 +59,7 @@ enum class Dest : std::uint8_t
 
 struct CharProps
 {
-    int font = -1; // font number; -1 for the default font
+    int font = 0;  // font number; files without \\deff use font 0
     int size = 24; // half-points
     int fg = 0;    // colour table index; 0 is automatic
     int bg = 0;
@@ -683,10 +683,10 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
         m_codepageFont = -2;
         break;
     case Kw::DefFont:
-        m_defaultFont = param;
         for (State &each : m_states)
-            if (each.chr.font < 0)
+            if (each.chr.font == m_defaultFont)
                 each.chr.font = param;
+        m_defaultFont = param;
         break;
     case Kw::Uc:
         s.uc = clampInt(param, 0, 16);

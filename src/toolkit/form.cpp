@@ -10,7 +10,6 @@ Form::Form(const QString &caption, QSize clientSize, Border border, int titleBut
     : m_client(new QWidget(this))
 {
     setWindowTitle(caption);
-    m_client->setFixedSize(clientSize);
     setCentralWidget(m_client);
 
     Qt::WindowFlags flags = (border == Border::Dialog ? Qt::Dialog : Qt::Window) |
@@ -25,7 +24,11 @@ Form::Form(const QString &caption, QSize clientSize, Border border, int titleBut
         flags |= Qt::WindowMaximizeButtonHint;
     }
     setWindowFlags(flags);
-    if (border != Border::Sizeable) {
+    if (border == Border::Sizeable) {
+        m_client->resize(clientSize);
+        resize(clientSize);
+    } else {
+        m_client->setFixedSize(clientSize);
         layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
 }
