@@ -30,7 +30,7 @@ QFont serifFont(double pixelSize, bool bold, bool italic)
 
 QFont sansFont(double pixelSize, bool bold)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
     f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     f.setBold(bold);

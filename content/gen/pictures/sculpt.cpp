@@ -128,13 +128,13 @@ QImage HeightField::shade(const std::function<QColor(int, int)> &material, doubl
             // half-vector for a soft sheen
             const double hx = lx / ll, hy = ly / ll, hz = lz / ll + 1;
             const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24);
+            const double sheen = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 24);
             const size_t i = size_t(y) * size_t(w_) + size_t(x);
             const double cavity = std::clamp(1.0 - (around[i] - h[i]) * 0.08, 0.55, 1.0);
             const double light = (0.38 + 0.78 * diffuse) * cavity;
             const QColor m = material(x, y);
             auto ch = [&](double c) {
-                return std::clamp(int(std::lround(c * light * 255 + spec * 60)), 0, 255);
+                return std::clamp(int(std::lround(c * light * 255 + sheen * 60)), 0, 255);
             };
             row[x] = qRgba(ch(m.redF()), ch(m.greenF()), ch(m.blueF()), m.alpha());
         }

@@ -1,5 +1,5 @@
-// A small 3-D toolkit for drawings seen at an angle: rings of armillary spheres, orbits in
-// perspective, nested solids. z is up; the eye looks along +y after the view's rotations.
+// A small 3-D toolkit for drawings seen at an angle: rings of armillary spheres and orbits
+// in perspective. z is up; the eye looks along +y after the view's rotations.
 #pragma once
 
 #include <QColor>
