@@ -56,6 +56,20 @@ private slots:
         QCOMPARE(QSize(width, height), room);
         const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
         QVERIFY(qint64(offset) + stride * height <= qint64(b.size()));
+        // and it holds a drawing: ink and paper, not one flat colour
+        const QImage img = QImage::fromData(b, "BMP");
+        QCOMPARE(img.size(), room);
+        int dark = 0, light = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const int v = qGray(img.pixel(x, y));
+                dark += v < 90;
+                light += v > 190;
+            }
+        const int samples = (img.width() / 2) * (img.height() / 2);
+        QVERIFY2(
+            dark > samples / 50 && light > samples / 10,
+            qPrintable(QStringLiteral("dark %1 light %2 of %3").arg(dark).arg(light).arg(samples)));
     }
 
     void marsPath_data()
