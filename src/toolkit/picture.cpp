@@ -7,11 +7,51 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 namespace toolkit {
 
 namespace {
 constexpr qint64 kMaxBitmapBytes = 64 * 1024 * 1024;
+
+// Whether a BMP's headers are whole and its pixels all there: the image reader would
+// otherwise show a cut-off file as a picture with its missing part blank.
+bool bitmapComplete(const QByteArray &b)
+{
+    const auto u16 = [&b](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
+    const auto u32 = [&b](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    if (b.size() < 26 || !b.startsWith("BM")) {
+        return false;
+    }
+    const qint64 offBits = u32(10);
+    const quint32 dibSize = u32(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    quint32 bpp = 0;
+    quint32 compression = 0;
+    qint64 sizeImage = 0;
+    if (dibSize == 12) {
+        width = u16(18);
+        height = u16(20);
+        bpp = u16(24);
+    } else if (dibSize >= 40 && b.size() >= 54) {
+        width = qint32(u32(18));
+        height = qAbs(qint64(qint32(u32(22))));
+        bpp = u16(28);
+        compression = u32(30);
+        sizeImage = u32(34);
+    } else {
+        return false;
+    }
+    if (width <= 0 || height <= 0 || bpp == 0 || offBits > b.size()) {
+        return false;
+    }
+    if (compression == 0 || compression == 3 || compression == 6) { // plain rows
+        const qint64 stride = (width * bpp + 31) / 32 * 4;
+        return offBits + stride * height <= b.size();
+    }
+    return offBits + sizeImage <= b.size(); // run-length or embedded data
+}
 } // namespace
 
 QByteArray readContentFile(const QString &contentPath, qint64 maxBytes)
@@ -37,7 +77,7 @@ void Picture::loadFromFile(const QString &contentPath)
 {
     const QByteArray bytes = readContentFile(contentPath, kMaxBitmapBytes);
     QImage image;
-    if (!bytes.startsWith("BM") || !image.loadFromData(bytes, "BMP") || image.isNull()) {
+    if (!bitmapComplete(bytes) || !image.loadFromData(bytes, "BMP") || image.isNull()) {
         throw cannotOpenFile(contentPath);
     }
     m_pixmap = QPixmap::fromImage(image);

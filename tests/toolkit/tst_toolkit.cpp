@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("directory") << "folder.bmp" << QByteArray("<dir>");
         QTest::newRow("header only") << "header.bmp" << good.left(14);
         QTest::newRow("truncated header") << "trunc.bmp" << good.left(40);
+        QTest::newRow("half the pixels") << "half.bmp" << good.left(good.size() / 2);
+        QTest::newRow("last row short") << "short.bmp" << good.left(good.size() - 3);
         QTest::newRow("text") << "text.bmp" << QByteArray("not a bitmap at all\n");
         QByteArray png;
         QBuffer buffer(&png);
