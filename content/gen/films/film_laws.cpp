@@ -176,7 +176,7 @@ public:
     QString fileName() const override { return QStringLiteral("3Legge.avi"); }
     QSize frameSize() const override { return {304, 184}; }
     int fps() const override { return 25; }
-    int frameCount() const override { return 40 * 25; }
+    int frameCount() const override { return 38 * 25; }
 
     void draw(QPainter &p, int frame) const override
     {

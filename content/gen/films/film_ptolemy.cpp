@@ -33,7 +33,7 @@ public:
     QString fileName() const override { return QStringLiteral("sisArTol.avi"); }
     QSize frameSize() const override { return {430, 352}; }
     int fps() const override { return 20; }
-    int frameCount() const override { return 40 * 20; }
+    int frameCount() const override { return 38 * 20; }
 
     void draw(QPainter &p, int frame) const override
     {
