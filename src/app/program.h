@@ -2,15 +2,10 @@
 // window and runs the event loop until the program is asked to end.
 #pragma once
 
+#include "shared.h"
+
 #include <functional>
 #include <memory>
-
-class TForm1;
-class TInfoForm;
-class TAppForm;
-class TFilmForm;
-class TRetroForm;
-class TKepleroForm;
 
 // The six windows, created once in their fixed order (the main window first, so that its
 // creation handler runs before any companion exists) and destroyed in the reverse order.

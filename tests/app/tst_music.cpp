@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "mainfixture.h"
 
 #include "Main.h"
 #include "failure.h"
@@ -17,33 +17,19 @@ class TestMusic : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<RecordingResponder> m_boxes;
-    std::unique_ptr<TForm1> m_form;
+    MainWindowFixture m_fx;
 
-    TForm1 &form() { return *m_form; }
-    void run(void (TForm1::*handler)()) { toolkit::guard([&] { (m_form.get()->*handler)(); }); }
+    TForm1 &form() { return m_fx.form(); }
+    void run(void (TForm1::*handler)()) { m_fx.run(handler); }
     void start()
     {
-        PageNumber = 0;
-        AudioReady = false;
-        m_boxes = std::make_unique<RecordingResponder>();
-        m_form = std::make_unique<TForm1>();
-        Form1 = m_form.get();
+        m_fx.start();
         // Ticks are the test's to give.
         form().Timer1->stop();
     }
-    QString playing() const { return m_form->MediaPlayer1->fileName(); }
+    QString playing() { return form().MediaPlayer1->fileName(); }
 
 private slots:
-    void initTestCase()
-    {
-        toolkit::installFonts();
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
     void init()
     {
         for (const char *name : {"valfior", "a026", "a038"}) {
@@ -56,21 +42,16 @@ private slots:
         fixture::writeFile(QStringLiteral("testi/1.rtf"), "{\\rtf1 Uno\\par}");
         start();
     }
-    void cleanup()
-    {
-        m_form.reset();
-        Form1 = nullptr;
-        m_boxes.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void startUpOpensTheThirdMotifAndTheTickPlaysIt()
     {
         QVERIFY(AudioReady);
-        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
         QCOMPARE(playing(), QStringLiteral("Audio\\a038.wav"));
         QVERIFY(form().MediaPlayer1->isOpen());
         QVERIFY(!form().MediaPlayer1->isPlaying()); // nothing before the first tick
-        QVERIFY(m_form->Timer1->interval() == 1000);
+        QVERIFY(form().Timer1->interval() == 1000);
         run(&TForm1::Timer1Timer);
         QTRY_VERIFY_WITH_TIMEOUT(form().MediaPlayer1->isPlaying(), 5000);
         // It repeats: the tick after its end starts it again.
@@ -96,7 +77,7 @@ private slots:
         }
         QVERIFY(form().MediaPlayer1->isOpen());
         QVERIFY(!form().MediaPlayer1->isPlaying());
-        QCOMPARE(m_boxes->texts().filter(QStringLiteral("MCI")), QStringList());
+        QCOMPARE(m_fx.boxes->texts().filter(QStringLiteral("MCI")), QStringList());
     }
 
     void motifCommands()
@@ -121,7 +102,7 @@ private slots:
     {
         run(&TForm1::Musica1Click);
         run(&TForm1::Motivo11Click);
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("No MCI device open.")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("No MCI device open.")});
         QVERIFY(form().Motivo31->checked());
         QVERIFY(!form().Motivo11->checked());
         // Turning "Audio" off with the player closed: the mark goes, then the error.
@@ -130,14 +111,14 @@ private slots:
         run(&TForm1::Musica1Click);
         QVERIFY(!form().Musica1->checked());
         QVERIFY(!form().Motivo11->enabled());
-        QCOMPARE(m_boxes->texts().size(), 2);
+        QCOMPARE(m_fx.boxes->texts().size(), 2);
     }
 
     void aMissingMotifKeepsTheMarksAndReportsTheTickOnce()
     {
         QFile::remove(QStringLiteral("Audio/valfior.wav"));
         run(&TForm1::Motivo11Click);
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Resource not found..")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Resource not found..")});
         QVERIFY(form().Motivo31->checked());
         QVERIFY(!form().Motivo11->checked());
         QVERIFY(!form().MediaPlayer1->isOpen());
@@ -146,8 +127,8 @@ private slots:
         form().Timer1->start();
         QTest::qWait(300);
         form().Timer1->stop();
-        QCOMPARE(m_boxes->texts().size(), 2);
-        QCOMPARE(m_boxes->texts().last(), QStringLiteral("No MCI device open."));
+        QCOMPARE(m_fx.boxes->texts().size(), 2);
+        QCOMPARE(m_fx.boxes->texts().last(), QStringLiteral("No MCI device open."));
     }
 
     void aMissingStartUpMotifMakesTheMusicUnavailable()
@@ -156,14 +137,14 @@ private slots:
         QFile::remove(QStringLiteral("Audio/a038.wav"));
         start();
         QVERIFY(!AudioReady);
-        QCOMPARE(m_boxes->boxes.first().text, QStringLiteral("File access error"));
-        QCOMPARE(m_boxes->boxes.first().title, QStringLiteral("Warning"));
-        QCOMPARE(m_boxes->boxes.first().buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("File access error")});
+        QCOMPARE(m_fx.boxes->boxes.first().text, QStringLiteral("File access error"));
+        QCOMPARE(m_fx.boxes->boxes.first().title, QStringLiteral("Warning"));
+        QCOMPARE(m_fx.boxes->boxes.first().buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("File access error")});
         QCOMPARE(PageNumber, 1); // page 1 is still shown
-        const int boxes = int(m_boxes->boxes.size());
+        const int boxes = int(m_fx.boxes->boxes.size());
         run(&TForm1::Timer1Timer);
-        QCOMPARE(m_boxes->boxes.size(), boxes); // the tick does nothing
+        QCOMPARE(m_fx.boxes->boxes.size(), boxes); // the tick does nothing
         QVERIFY(!form().MediaPlayer1->isOpen());
     }
 };

@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "mainfixture.h"
 
 #include "Main.h"
 #include "failure.h"
@@ -56,14 +56,11 @@ class TestPages : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<RecordingResponder> m_boxes;
-    std::unique_ptr<TForm1> m_form;
+    MainWindowFixture m_fx;
 
     void writeContent()
     {
-        clearFolder();
+        m_fx.clearFolder();
         for (const PictureFile &p : kPictures) {
             fixture::writeBmp(QString::fromLatin1(p.path), p.size, Qt::darkGreen);
         }
@@ -73,53 +70,28 @@ class TestPages : public QObject
         fixture::writeFile(QStringLiteral("Audio/a038.wav"), fixture::wav(0.2));
     }
 
-    // Empties the working folder, which stays the working directory.
-    void clearFolder()
-    {
-        QDir dir(m_dir.path());
-        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            QDir(dir.filePath(name)).removeRecursively();
-        }
-    }
+    TForm1 &form() { return m_fx.form(); }
 
-    TForm1 &form() { return *m_form; }
-
-    // Handlers are entered as the program enters them: through the failure rule.
-    void run(void (TForm1::*handler)()) { toolkit::guard([&] { (m_form.get()->*handler)(); }); }
+    void run(void (TForm1::*handler)()) { m_fx.run(handler); }
 
     void start()
     {
-        PageNumber = 0;
-        m_boxes = std::make_unique<RecordingResponder>();
-        m_form = std::make_unique<TForm1>();
-        Form1 = m_form.get();
+        m_fx.start();
     }
 
-    QString shownText() const { return m_form->RichEdit1->toPlainText(); }
+    QString shownText() { return form().RichEdit1->toPlainText(); }
 
 private slots:
-    void initTestCase()
-    {
-        toolkit::installFonts();
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
     void init()
     {
         writeContent();
         start();
     }
-    void cleanup()
-    {
-        m_form.reset();
-        Form1 = nullptr;
-        m_boxes.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void creationShowsPageOne()
     {
-        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
         QCOMPARE(PageNumber, 1);
         QVERIFY(CreditsPending);
         QCOMPARE(form().windowTitle(), QStringLiteral("Quelvaro - Programma di Dalvenno  Lorsenna"));
@@ -219,7 +191,7 @@ private slots:
         };
         run(items[page - 1]);
 
-        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
         QCOMPARE(PageNumber, page);
         QCOMPARE(form().Label3->caption(), QString::number(page));
         QCOMPARE(form().StatusBar1->text(), status);
@@ -297,7 +269,7 @@ private slots:
     {
         QFile::remove(QStringLiteral("Pic/siscop.bmp"));
         run(&TForm1::N3Ilcompromessocopernicanotralanuovaastronomiaelavecchiafsica1Click);
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Cannot open file Pic\\siscop.bmp.")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Cannot open file Pic\\siscop.bmp.")});
         QCOMPARE(PageNumber, 3);
         // Steps before the failure show page 3 ...
         QCOMPARE(form().Label3->caption(), QStringLiteral("3"));
@@ -316,7 +288,7 @@ private slots:
         run(&TForm1::N4NTolomeonCopernico1Click);
         QFile::remove(QStringLiteral("testi/keplero.rtf"));
         run(&TForm1::N5Kepleroelaricercadisalvareifenomeni1Click);
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Cannot open file testi\\keplero.rtf.")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Cannot open file testi\\keplero.rtf.")});
         QCOMPARE(form().StatusBar1->text(),
                  QStringLiteral("5. Keplero e la ricerca di un sistema per salvare i fenomeni"));
         QCOMPARE(form().Label9->caption(), QStringLiteral("Le tre leggi di Keplero"));
@@ -329,12 +301,12 @@ private slots:
     void startUpWithNoContentAtAll()
     {
         cleanup();
-        clearFolder();
+        m_fx.clearFolder();
         start();
-        QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("File access error"),
+        QCOMPARE(m_fx.boxes->texts(), (QStringList{QStringLiteral("File access error"),
                                                 QStringLiteral("Cannot open file Pic\\tolomem.bmp.")}));
-        QCOMPARE(m_boxes->boxes[0].title, QStringLiteral("Warning"));
-        QCOMPARE(m_boxes->boxes[1].title, toolkit::programName());
+        QCOMPARE(m_fx.boxes->boxes[0].title, QStringLiteral("Warning"));
+        QCOMPARE(m_fx.boxes->boxes[1].title, toolkit::programName());
         QVERIFY(!AudioReady);
         QCOMPARE(form().StatusBar1->text(), QStringLiteral("1. L'universo degli antichi e dei medioevali."));
         QCOMPARE(form().Label3->caption(), QStringLiteral("1"));
@@ -425,10 +397,10 @@ private slots:
 
     void exitAsksFirst()
     {
-        m_boxes->answers = {1, 0}; // "&No", then "&Yes"
+        m_fx.boxes->answers = {1, 0}; // "&No", then "&Yes"
         run(&TForm1::Esci1Click);
-        QCOMPARE(m_boxes->boxes.size(), 1);
-        const toolkit::Box &box = m_boxes->boxes.first();
+        QCOMPARE(m_fx.boxes->boxes.size(), 1);
+        const toolkit::Box &box = m_fx.boxes->boxes.first();
         QCOMPARE(box.title, QStringLiteral("Warning"));
         QCOMPARE(int(box.kind), int(toolkit::BoxKind::Warning));
         QCOMPARE(box.text, QStringLiteral("Termino l'applicazione?"));
@@ -444,7 +416,7 @@ private slots:
         });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!timedOut);
-        QCOMPARE(m_boxes->boxes.size(), 2);
+        QCOMPARE(m_fx.boxes->boxes.size(), 2);
     }
 };
 
