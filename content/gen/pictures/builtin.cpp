@@ -48,6 +48,20 @@ double tiledNoise(double x, double y, int period, int seed)
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
+QPainterPath ellipsePath(QPointF c, double rx, double ry)
+{
+    QPainterPath p;
+    p.addEllipse(c, rx, ry);
+    return p;
+}
+
+QPainterPath cubicPath(QPointF a, QPointF c1, QPointF c2, QPointF b)
+{
+    QPainterPath p(a);
+    p.cubicTo(c1, c2, b);
+    return p;
+}
+
 const QColor kRed(0xE8, 0x3A, 0x1C);
 const QColor kOrange(0xFF, 0x9A, 0x2E);
 const QColor kMaroon(0x6E, 0x1E, 0x16);
@@ -162,6 +176,15 @@ QImage marbleBust()
             return p;
         }(),
         1.2, 2.5, 1);
+    // the socket under the brow and the lids of a blank marble eye
+    f.raise(ellipsePath({33, 48.5}, 6.5, 5), -12, 4);
+    f.ridge(cubicPath({26.5, 47.5}, {29.5, 44.8}, {33, 45}, {36.5, 48}), 2.0, 7, 1.5);
+    f.ridge(cubicPath({27.5, 51}, {30, 52}, {33, 51.7}, {35.5, 49.5}), 1.6, 4, 1);
+    f.raise(ellipsePath({30, 48.8}, 2.6, 2.2), 6, 2);
+    // lips and the hollow of the temple
+    f.ridge(cubicPath({18, 74.5}, {20, 76}, {23, 76.5}, {26, 77}), 2.4, 4, 1.5);
+    f.ridge(cubicPath({18.5, 80}, {21, 80.5}, {23, 80}, {25, 79}), 2.4, 4, 1.5);
+    f.raise(ellipsePath({46, 40}, 7, 6), -3, 6);
     // curls of hair and beard, each a small raised crescent
     for (int i = 0; i < 140; ++i) {
         const bool inBeard = i >= 70;
@@ -226,7 +249,12 @@ QImage marbleBust()
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
     p.drawImage(0, 0, lit);
+    // a soft grey edge where the stone turns away from the light
+    p.setPen(QPen(QColor(90, 92, 100, 90), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(silhouette.simplified());
     return out;
 }
 
