@@ -1,5 +1,5 @@
 // The built-in pictures reach a program that merely links quelvaro_builtin.
-#include <resources.h>
+#include <quelvaro_builtin.h>
 
 #include <QFile>
 #include <QImage>

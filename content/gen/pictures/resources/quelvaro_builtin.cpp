@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "quelvaro_builtin.h"
 
 namespace quelvaro::builtin {
 
