@@ -218,6 +218,7 @@ private:
     void openTable();
     void closeTable();
     void resolvePending(TableCtx &t);
+    void moveToCell(const TableCtx &t);
     void endCell(int level);
     void endRow(int level);
     void insertImage(const QTextImageFormat &f);
@@ -1296,11 +1297,23 @@ void Importer::openTable()
 void Importer::closeTable()
 {
     QTextTable *t = m_tables.back().table;
+    const int used = m_tables.back().row + 1;
+    if (t->rows() > used)
+        t->removeRows(used, t->rows() - used);
     m_tables.pop_back();
     m_cur.setPosition(t->lastPosition() + 1);
     m_blockProps.reset();
     m_trailingPar = false;
     m_blockHasContent = !m_cur.block().text().isEmpty();
+}
+
+void Importer::moveToCell(const TableCtx &t)
+{
+    // Cells are written in order, so every cell from this one to the end of the table is
+    // still empty: one position each, counted back from the table's last position.
+    const int cols = t.table->columns();
+    const int cellsFromHere = (cols - t.col) + (t.table->rows() - t.row - 1) * cols;
+    m_cur.setPosition(t.table->lastPosition() - (cellsFromHere - 1));
 }
 
 void Importer::resolvePending(TableCtx &t)
@@ -1317,10 +1330,13 @@ void Importer::resolvePending(TableCtx &t)
             }
             return;
         }
-        t.table->appendRows(1);
+        // Rows are added a batch at a time and cells found by walking blocks: every change
+        // makes the table rebuild its grid, so growing it cell by cell would be quadratic.
+        if (t.row + 1 >= t.table->rows())
+            t.table->appendRows(std::clamp(t.row + 1, 1, 64));
         ++t.row;
         t.col = 0;
-        m_cur = t.table->cellAt(t.row, 0).firstCursorPosition();
+        moveToCell(t);
     } else if (t.cellPending) {
         t.cellPending = false;
         if (t.col + 1 >= t.table->columns()) {
@@ -1332,7 +1348,7 @@ void Importer::resolvePending(TableCtx &t)
             t.table->appendColumns(1);
         }
         ++t.col;
-        m_cur = t.table->cellAt(t.row, t.col).firstCursorPosition();
+        moveToCell(t);
     } else {
         return;
     }
@@ -1587,6 +1603,10 @@ void Importer::finish()
     }
     if (!m_ended)
         endOfDocument();
+    // Tables still open keep only the rows that were used.
+    for (const TableCtx &t : m_tables)
+        if (t.table->rows() > t.row + 1)
+            t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
     m_states.resize(1);
     flushRun();
     if (m_trailingPar && !m_blockHasContent && m_cur.block().length() == 1 &&

@@ -32,6 +32,7 @@ private slots:
     void pictures();
     void unsupportedPictureSkipped();
     void footnotesAtEnd();
+    void pageBreak();
     void nothingLinkedOrFetched();
     void notRtf_data();
     void notRtf();
@@ -137,6 +138,19 @@ void ReaderTest::encodings_data()
         << QString("\u65E5");
     QTest::newRow("936 Chinese") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
                                  << QString("\u4E2D\u6587");
+    QTest::newRow("949 Korean") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}")
+                                << QString("\uD55C\uAE00");
+    QTest::newRow("950 traditional Chinese")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QString("\u4E2D\u6587");
+    QTest::newRow("1253 Greek") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'e1\\'e2}")
+                                << QString("\u03B1\u03B2");
+    QTest::newRow("874 Thai") << QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'a1}")
+                              << QString("\u0E01");
+    QTest::newRow("font charsets switch mid-paragraph")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 "
+                      "G;}{\\f2\\fcharset238 "
+                      "E;}}\\f0\\'e1{\\f1\\'e1}{\\f2\\'e1}\\'e1}")
+        << QString("\u00E1\u03B1\u00E1\u00E1");
     QTest::newRow("lead byte without trail")
         << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93}") << QString("\uFFFD");
     QTest::newRow("Mac Roman") << QByteArray("{\\rtf1\\mac \\'8e\\'88\\'d2}")
@@ -593,6 +607,16 @@ void ReaderTest::footnotesAtEnd()
              "Il moto1 della Terra\nSecondo2\n1 Vedi il De revolutionibus.\n2 Altra.");
     QCOMPARE(formatOf(*doc, "2 Altra").verticalAlignment(), QTextCharFormat::AlignSuperScript);
     QCOMPARE(formatOf(*doc, " Altra").verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+void ReaderTest::pageBreak()
+{
+    const auto doc = readRtf(rtfDoc("uno\\par\\page due\\par tre"));
+    QCOMPARE(doc->toPlainText(), "uno\n\ndue\ntre");
+    QCOMPARE(blockWith(*doc, "uno").blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    QCOMPARE(blockWith(*doc, "due").blockFormat().pageBreakPolicy(),
+             QTextFormat::PageBreak_AlwaysBefore);
+    QCOMPARE(blockWith(*doc, "tre").blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
 }
 
 void ReaderTest::nothingLinkedOrFetched()
