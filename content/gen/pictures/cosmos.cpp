@@ -592,10 +592,12 @@ std::vector<bool> seenEdges(const astro::Polyhedron &s, const astro::Camera &cam
 } // namespace
 
 void drawPolyhedron(QPainter &p, const astro::Polyhedron &s, const astro::Camera &cam, double scale,
-                    const QColor &ink, double width)
+                    const QColor &ink, double width, bool farEdges)
 {
     const std::vector<bool> seen = seenEdges(s, cam, scale);
     for (size_t k = 0; k < s.edges.size(); ++k) {
+        if (!seen[k] && !farEdges)
+            continue;
         const auto &[i, j] = s.edges[k];
         QPen pn(seen[k] ? ink : faded(ink, 0.4), seen[k] ? width : width * 0.6);
         pn.setCapStyle(Qt::RoundCap);
@@ -649,7 +651,9 @@ void drawNesting(QPainter &p, const astro::Camera &cam, double outerScale, size_
         drawShell(p, cam, r, kInk, i == first ? 1.2 : 0.8, i == first);
         if (shells[i].inscribedSolid) {
             const astro::Polyhedron solid = astro::polyhedron(*shells[i].inscribedSolid);
-            drawPolyhedron(p, solid, cam, r, i % 2 ? kSepia : kInk, i == first ? 1.1 : 0.85);
+            // in the enlargement only the near edges, or the solids tangle into a web
+            drawPolyhedron(p, solid, cam, r, i % 2 ? kSepia : kInk, i == first ? 1.1 : 0.85,
+                           !labels);
         }
         if (labels) {
             // the sphere's name along its lower rim, inside it

@@ -32,9 +32,9 @@ struct VenusPhase
 std::vector<VenusPhase> venusPhases(double jdStart, int count, double stepDays);
 
 // The edges of a solid (circumradius `scale`) seen by the camera: near edges drawn, far ones
-// dashed and faint.
+// dashed and faint, or left out.
 void drawPolyhedron(QPainter &p, const astro::Polyhedron &s, const astro::Camera &cam, double scale,
-                    const QColor &ink, double width);
+                    const QColor &ink, double width, bool farEdges = true);
 
 // A lit sphere with its terminator: lit from the right, `phaseLit` of the disc lit. With a
 // non-zero seed it carries the Moon's maria, craters and mountain tops.
