@@ -635,44 +635,70 @@ void drawDress(QPainter &p, const Sitter &s, const QColor &ink, const QColor &pa
     switch (s.dress) {
     case Dress::Drape:
     case Dress::Robe: {
-        // folds of the cloth: long curves from the shoulder, each with a shaded side
-        for (int i = 0; i < 9; ++i) {
-            const double x0 = -10 + i * 14;
-            QPainterPath f(QPointF(x0 + 20, 128 + i));
-            f.cubicTo(x0 + 8, 150, x0 + 4, 170, x0 - 6, 200);
-            p.setPen(QPen(ink, 1.1, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(f);
-            QPainterPath sh = f;
-            sh.lineTo(x0 + 2, 200);
-            sh.cubicTo(x0 + 10, 170, x0 + 14, 150, x0 + 24, 129 + i);
-            sh.closeSubpath();
-            hatch(p, sh, 70, 1.2, 0.45, soft);
+        const QPainterPath body = bustOutline();
+        // The mantle's edge runs from the far shoulder down across the chest; above it the
+        // tunic, pleated straight down from the neckline, below it the mantle's heavy folds.
+        QPainterPath edge(QPointF(118, 124));
+        if (s.dress == Dress::Drape)
+            edge.cubicTo(96, 140, 46, 158, -14, 192);
+        else
+            edge.cubicTo(100, 150, 40, 160, -14, 168);
+        QPainterPath above = edge;
+        above.lineTo(-30, 100);
+        above.lineTo(140, 100);
+        above.closeSubpath();
+        const QPainterPath tunic = body.intersected(above);
+        const QPainterPath mantle = body.subtracted(above);
+        p.save();
+        p.setClipPath(tunic, Qt::IntersectClip);
+        for (int i = 0; i < 10; ++i) {
+            const double x = 6 + i * 10;
+            QPainterPath pleat(QPointF(x + 10, 112));
+            pleat.cubicTo(x + 8, 140, x + 3, 160, x - 2, 200);
+            p.setPen(QPen(soft, 0.7, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(pleat);
         }
-        if (s.dress == Dress::Drape) {
-            // the mantle thrown over the shoulder
-            QPainterPath m(QPointF(-20, 160));
-            m.cubicTo(20, 140, 70, 140, 130, 176);
-            p.setPen(QPen(ink, 1.3));
-            p.drawPath(m);
-            QPainterPath m2(QPointF(-20, 170));
-            m2.cubicTo(20, 152, 70, 152, 132, 188);
-            p.drawPath(m2);
-        } else {
-            QPainterPath collar(QPointF(30, 130));
-            collar.cubicTo(46, 140, 76, 140, 92, 128);
-            p.setPen(QPen(ink, 1.3));
-            p.drawPath(collar);
+        p.restore();
+        p.save();
+        p.setClipPath(mantle, Qt::IntersectClip);
+        for (int k = 1; k <= 6; ++k) {
+            // folds hanging in loose curves below the edge, each shaded on its lower side
+            QPainterPath fold(QPointF(120 + k * 2, 124 + k * 9));
+            fold.cubicTo(98 + k * 2, 142 + k * 8, 50 + k * 4, 160 + k * 7, -10 + k * 6,
+                         194 + k * 6);
+            p.setPen(QPen(ink, 1.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(fold);
+            QPainterPath shadow = fold;
+            shadow.lineTo(-10 + k * 6, 200 + k * 6);
+            shadow.cubicTo(50 + k * 4, 165 + k * 7, 98 + k * 2, 147 + k * 8, 120 + k * 2,
+                           129 + k * 9);
+            shadow.closeSubpath();
+            hatch(p, shadow, 25, 1.2, 0.45, soft);
         }
+        p.restore();
+        // the rolled edge itself, with its shadow on the tunic
+        QPainterPath lip = edge;
+        lip.lineTo(-14, 186);
+        lip.cubicTo(46, 152, 96, 134, 118, 118);
+        lip.closeSubpath();
+        hatch(p, lip.intersected(body), 80, 1.1, 0.5, ink);
+        p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(edge);
+        // the neckline
+        QPainterPath neckline(QPointF(36, 119));
+        neckline.cubicTo(48, 128, 70, 124, 84, 110);
+        p.setPen(QPen(ink, 1.0));
+        p.drawPath(neckline);
         break;
     }
     case Dress::FurCoat: {
         QPainterPath fur(QPointF(-18, 150));
-        fur.cubicTo(0, 132, 20, 126, 40, 124);
-        fur.lineTo(90, 124);
-        fur.cubicTo(110, 130, 124, 144, 130, 160);
-        fur.cubicTo(110, 150, 96, 140, 80, 140);
-        fur.cubicTo(60, 142, 40, 142, 24, 148);
-        fur.cubicTo(6, 154, -6, 164, -18, 172);
+        fur.cubicTo(0, 130, 20, 122, 40, 118);
+        fur.cubicTo(56, 116, 72, 112, 84, 108);
+        fur.cubicTo(100, 114, 120, 130, 130, 156);
+        fur.cubicTo(110, 146, 96, 136, 80, 134);
+        fur.cubicTo(60, 136, 40, 138, 24, 144);
+        fur.cubicTo(6, 150, -6, 160, -18, 170);
         fur.closeSubpath();
         p.save();
         p.setClipPath(fur, Qt::IntersectClip);
