@@ -892,8 +892,10 @@ QImage drawPortrait(const Sitter &s)
         e.fill(turbanShape(), capScreen, 70);
     {
         QLinearGradient g(QPointF(30, 0), QPointF(96, 70));
-        g.setColorAt(0, QColor(28, 28, 28));
-        g.setColorAt(1, QColor(115, 115, 115));
+        // thin grey hair round a bald crown stays light; a full head of hair is darker
+        const int deep = s.hair == Hair::Receding ? 80 : 115;
+        g.setColorAt(0, QColor(20, 20, 20));
+        g.setColorAt(1, QColor(deep, deep, deep));
         e.fill(hairShape(s.hair), hairs, g);
     }
     if (s.beard != Beard::None) {
