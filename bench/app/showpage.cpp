@@ -13,13 +13,7 @@ namespace {
 
 TForm1 *form()
 {
-    static std::unique_ptr<TForm1> f = [] {
-        auto made = std::make_unique<TForm1>();
-        Form1 = made.get();
-        made->show();
-        return made;
-    }();
-    return f.get();
+    return Form1;
 }
 
 void showPage(benchmark::State &state)
@@ -52,6 +46,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     toolkit::installFonts();
+    auto main = std::make_unique<TForm1>();
+    Form1 = main.get();
+    main->show();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
