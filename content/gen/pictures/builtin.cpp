@@ -927,7 +927,9 @@ QImage armillaryIcon(int size)
         p.setBrush(g);
         p.drawPath(stand);
     }
-    const double w = std::max(tiny ? 1.6 : 1.2, s * 0.045);
+    const double w = std::max(tiny ? 1.1 : 1.2, s * 0.045);
+    const double outline = tiny ? 0.5 : std::max(0.8, s / 64);
+    const double globe = tiny ? 0.4 : 0.3; // small icons keep the Earth visible between rings
     const Vec3 pole{0, 0, 1};
     struct Ring
     {
@@ -944,7 +946,7 @@ QImage armillaryIcon(int size)
     // far halves first, then the globe, then the near halves
     p.setBrush(Qt::NoBrush);
     for (const Ring &ring : rings) {
-        p.setPen(QPen(brassDark, ring.width + std::max(0.8, s / 64), Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(brassDark, ring.width + outline, Qt::SolidLine, Qt::RoundCap));
         p.drawPath(v.circle(ring.normal, 1.0, 0, -1));
         p.setPen(ringPen(ring.width, false));
         p.drawPath(v.circle(ring.normal, 1.0, 0, -1));
@@ -954,10 +956,10 @@ QImage armillaryIcon(int size)
     g.setColorAt(1, sea.darker(130));
     p.setPen(QPen(sea.darker(200), std::max(0.6, s / 96)));
     p.setBrush(g);
-    p.drawEllipse(c, r * 0.3, r * 0.3);
+    p.drawEllipse(c, r * globe, r * globe);
     p.setBrush(Qt::NoBrush);
     for (const Ring &ring : rings) {
-        p.setPen(QPen(brassDark, ring.width + std::max(0.8, s / 64), Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(brassDark, ring.width + outline, Qt::SolidLine, Qt::RoundCap));
         p.drawPath(v.circle(ring.normal, 1.0, 0, 1));
         p.setPen(ringPen(ring.width, true));
         p.drawPath(v.circle(ring.normal, 1.0, 0, 1));
