@@ -52,6 +52,44 @@ bool bitmapComplete(const QByteArray &b)
     }
     return offBits + sizeImage <= b.size(); // run-length or embedded data
 }
+
+// The common case, uncompressed 24- or 32-bit rows, decoded straight into the image: a
+// page change reads two pictures, and this is several times quicker than the general
+// reader. Returns a null image for every other kind, which the general reader then takes.
+QImage decodePlainBitmap(const QByteArray &b)
+{
+    if (b.size() < 54 || qFromLittleEndian<quint32>(b.constData() + 14) < 40 ||
+        qFromLittleEndian<quint32>(b.constData() + 30) != 0) {
+        return QImage();
+    }
+    const quint32 offBits = qFromLittleEndian<quint32>(b.constData() + 10);
+    const qint32 width = qFromLittleEndian<qint32>(b.constData() + 18);
+    const qint32 rawHeight = qFromLittleEndian<qint32>(b.constData() + 22);
+    const quint16 bpp = qFromLittleEndian<quint16>(b.constData() + 28);
+    const qint64 height = qAbs(qint64(rawHeight));
+    if ((bpp != 24 && bpp != 32) || width <= 0 || height <= 0 || qint64(width) * height > (1 << 25)) {
+        return QImage();
+    }
+    const qint64 stride = (qint64(width) * bpp + 31) / 32 * 4;
+    if (offBits + stride * height > b.size()) {
+        return QImage();
+    }
+    QImage image(width, int(height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return QImage();
+    }
+    const int bytesPerPixel = bpp / 8;
+    for (int y = 0; y < height; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const qint64 row = rawHeight > 0 ? height - 1 - y : y;
+        const auto *src = reinterpret_cast<const uchar *>(b.constData() + offBits + row * stride);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, src += bytesPerPixel) {
+            dst[x] = qRgb(src[2], src[1], src[0]);
+        }
+    }
+    return image;
+}
 } // namespace
 
 QByteArray readContentFile(const QString &contentPath, qint64 maxBytes)
@@ -76,8 +114,11 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
 void Picture::loadFromFile(const QString &contentPath)
 {
     const QByteArray bytes = readContentFile(contentPath, kMaxBitmapBytes);
-    QImage image;
-    if (!bitmapComplete(bytes) || !image.loadFromData(bytes, "BMP") || image.isNull()) {
+    if (!bitmapComplete(bytes)) {
+        throw cannotOpenFile(contentPath);
+    }
+    QImage image = decodePlainBitmap(bytes);
+    if (image.isNull() && (!image.loadFromData(bytes, "BMP") || image.isNull())) {
         throw cannotOpenFile(contentPath);
     }
     m_pixmap = QPixmap::fromImage(image);

@@ -116,6 +116,67 @@ private slots:
         QCOMPARE(p.pixmap().size(), QSize(5, 7)); // the old bitmap stays
     }
 
+    // Hand-made bitmaps of 3 x 2 pixels, each pixel its own colour, in the row orders and
+    // depths files come in; the picture must show each pixel where it belongs.
+    void bitmapsDecodeEveryRowOrderAndDepth_data()
+    {
+        QTest::addColumn<int>("bpp");
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("24-bit bottom-up") << 24 << false;
+        QTest::newRow("24-bit top-down") << 24 << true;
+        QTest::newRow("32-bit bottom-up") << 32 << false;
+        QTest::newRow("16-bit bottom-up") << 16 << false;
+    }
+    void bitmapsDecodeEveryRowOrderAndDepth()
+    {
+        QFETCH(int, bpp);
+        QFETCH(bool, topDown);
+        const QRgb pixels[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                                   {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(255, 255, 255)}};
+        const int stride = (3 * bpp + 31) / 32 * 4;
+        QByteArray b(54 + 2 * stride, '\0');
+        b[0] = 'B';
+        b[1] = 'M';
+        qToLittleEndian<quint32>(b.size(), b.data() + 2);
+        qToLittleEndian<quint32>(54, b.data() + 10);
+        qToLittleEndian<quint32>(40, b.data() + 14);
+        qToLittleEndian<qint32>(3, b.data() + 18);
+        qToLittleEndian<qint32>(topDown ? -2 : 2, b.data() + 22);
+        qToLittleEndian<quint16>(1, b.data() + 26);
+        qToLittleEndian<quint16>(bpp, b.data() + 28);
+        for (int y = 0; y < 2; ++y) {
+            char *row = b.data() + 54 + (topDown ? y : 1 - y) * stride;
+            for (int x = 0; x < 3; ++x) {
+                const QRgb c = pixels[y][x];
+                if (bpp == 16) { // 5-5-5
+                    qToLittleEndian<quint16>(quint16((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3),
+                                             row + 2 * x);
+                } else {
+                    uchar *p = reinterpret_cast<uchar *>(row + x * bpp / 8);
+                    p[0] = qBlue(c);
+                    p[1] = qGreen(c);
+                    p[2] = qRed(c);
+                }
+            }
+        }
+        fixture::writeFile(QStringLiteral("Pic/fatto.bmp"), b);
+        Picture p(nullptr);
+        p.loadFromFile(QStringLiteral("Pic\\fatto.bmp"));
+        const QImage shown = p.pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(3, 2));
+        const int tolerance = bpp == 16 ? 8 : 0;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const QRgb got = shown.pixel(x, y);
+                const QRgb want = pixels[y][x];
+                QVERIFY2(qAbs(qRed(got) - qRed(want)) <= tolerance &&
+                             qAbs(qGreen(got) - qGreen(want)) <= tolerance &&
+                             qAbs(qBlue(got) - qBlue(want)) <= tolerance,
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
     void guardShowsTheErrorBoxAndKeepsEarlierSteps()
     {
         RecordingResponder r;
