@@ -22,6 +22,11 @@ picture tolomem.bmp 214x301 '#00a000'
 picture Aristotele.bmp 190x250 '#a0a000'
 picture soltolo.bmp 251x302 '#0000c8'
 picture 1tolom.bmp 190x251 '#c800c8'
+# Half a second of silence as the start-up motif.
+le() { local v=$1 n=$2; for _ in $(seq "$n"); do printf "\\x$(printf %02x $((v & 255)))"; v=$((v >> 8)); done; }
+mkdir -p "$work/Audio"
+{ printf RIFF; le $((36 + 44100)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 1 2; le 44100 4; le 88200 4
+  le 2 2; le 16 2; printf data; le 44100 4; head -c 44100 /dev/zero; } > "$work/Audio/a038.wav"
 for t in 1 Inadeguatezza; do
   printf '{\\rtf1\\ansi Testo %s\\par}' "$t" > "$work/testi/$t.rtf"
 done
@@ -41,14 +46,14 @@ for _ in $(seq 1 100); do
   [ -n "$main" ] && break
   # Anything the program reports at start-up (a missing motif, the credits) is answered.
   for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning)$" 2>/dev/null || true); do
-    xdotool windowactivate --sync "$w" key Return 2>/dev/null || true
+    xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
   done
   sleep 0.2
 done
 [ -n "$main" ] || { cat "$work/log"; fail "the main window did not appear"; }
 sleep 1
 for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning|Informazioni)$" 2>/dev/null || true); do
-  xdotool windowactivate --sync "$w" key Escape 2>/dev/null || true
+  xdotool windowfocus --sync "$w" key Escape 2>/dev/null || true
 done
 sleep 0.5
 
