@@ -624,7 +624,7 @@ void ReaderTest::nothingLinkedOrFetched()
     // Links, included pictures and linked objects show only their result text.
     const auto doc = readRtf(
         rtfDoc("{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt collegamento}} "
-               "{\\field{\\*\\fldinst INCLUDEPICTURE \"/tmp/x.png\" \\\\d}{\\fldrslt }}"
+               "{\\field{\\*\\fldinst INCLUDEPICTURE \"immagini/x.png\" \\\\d}{\\fldrslt }}"
                "{\\field{\\*\\fldinst INCLUDETEXT \"/etc/hostname\"}{\\fldrslt testo}}"
                "{\\object\\objlink{\\*\\objclass Package}{\\*\\objdata 01}{\\result oggetto}}"));
     QCOMPARE(doc->toPlainText(), "collegamento testooggetto");
