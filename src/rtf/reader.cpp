@@ -4,9 +4,11 @@
 #include "rtf.h"
 #include "tokenizer.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -1389,6 +1391,23 @@ void Importer::endRow(int level)
 
 // ---------------------------------------------------------------- pictures
 
+// Decodes an embedded picture unless its header promises far more pixels than its bytes
+// could reasonably hold, so a few bytes cannot make the reader allocate hundreds of MB.
+QImage decodeBounded(const QByteArray &data, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > std::max<qint64>(qint64(4) << 20, qint64(64) * data.size()))
+        return {};
+    return reader.read();
+}
+
 QImage decodeDib(const QByteArray &dib)
 {
     // A device-independent bitmap is a BMP file without its 14-byte file header.
@@ -1434,9 +1453,7 @@ QImage decodeDib(const QByteArray &dib)
     put32(0);
     put32(offset);
     file.append(dib);
-    QImage img;
-    img.loadFromData(file, "BMP");
-    return img;
+    return decodeBounded(file, "BMP");
 }
 
 QImage decodeDdb(const Picture &p)
@@ -1487,11 +1504,11 @@ void Importer::finishPicture()
     case Picture::Png:
         // A cut PNG (no end chunk) is not worth decoding; the decoder only complains.
         if (p.data.startsWith("\x89PNG") && p.data.right(12).contains("IEND"))
-            img.loadFromData(p.data, "PNG");
+            img = decodeBounded(p.data, "PNG");
         break;
     case Picture::Jpeg:
         if (p.data.startsWith("\xff\xd8"))
-            img.loadFromData(p.data, "JPEG");
+            img = decodeBounded(p.data, "JPEG");
         break;
     case Picture::Dib:
         img = decodeDib(p.data);

@@ -3,8 +3,10 @@
 #include "tokenizer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextTable>
@@ -36,6 +38,18 @@ void checkSane(const QByteArray &input, const QTextDocument &doc)
 {
     QVERIFY2(doc.characterCount() <= input.size() + 2,
              qPrintable(QString::number(doc.characterCount())));
+}
+
+// The hex of a one-colour PNG: large in pixels, tiny in bytes once compressed.
+QByteArray uniformPng(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png.toHex();
 }
 
 QByteArray repeat(const QByteArray &s, int n)
@@ -209,6 +223,10 @@ void RobustnessTest::broken_data()
     QTest::newRow("wbitmap too large for its data")
         << QByteArray("{\\rtf1 a{\\pict\\wbitmap0\\picw30000\\pich30000\\wbmwidthbytes4000"
                       "\\wbmbitspixel24 00}b}")
+        << "ab";
+    // 9 million pixels from some ten kilobytes: not decoded.
+    QTest::newRow("picture far larger than its bytes")
+        << "{\\rtf1 a{\\pict\\pngblip " + uniformPng(3000, 3000) + "}b}"
         << "ab";
     QTest::newRow("font and colour tables broken")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}{\\colortbl\\red999;;;\\red-4;}\\f0\\cf3 x}")
