@@ -26,7 +26,7 @@ enum class Kw : std::uint8_t
     NestTableProps,
     SkipDest, // a destination whose content is never shown
     TextDest, // a destination whose content is shown as text where it stands
-    // document and encoding
+              // document and encoding
     Rtf,
     Ansi,
     Mac,
