@@ -24,9 +24,11 @@ enum class Kw : std::uint8_t
     Picture,
     Footnote,
     NestTableProps,
-    SkipDest, // a destination whose content is never shown
-    TextDest, // a destination whose content is shown as text where it stands
-              // document and encoding
+    // a destination whose content is never shown
+    SkipDest,
+    // a destination whose content is shown as text where it stands
+    TextDest,
+    // document and encoding
     Rtf,
     Ansi,
     Mac,
