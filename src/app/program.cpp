@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "Retro.h"
 #include "fonts.h"
+#include "mediaplayer.h"
 #include "moovie.h"
 #include "shared.h"
 
@@ -81,6 +82,7 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     }
+    toolkit::warmUpMedia();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(QStringLiteral(":/builtin/icon-256.png")));

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <gst/gst.h>
+#include <thread>
 #include <gst/pbutils/pbutils.h>
 
 namespace toolkit {
@@ -24,11 +25,8 @@ const QString kUnknown = QStringLiteral("Unknown error code");
 
 void initGStreamer()
 {
-    static const bool done = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)done;
+    // gst_init serialises its callers: one made early on another thread is waited for here.
+    gst_init(nullptr, nullptr);
 }
 
 struct Probe
@@ -111,6 +109,11 @@ private:
     QImage m_image;
 };
 
+void warmUpMedia()
+{
+    std::thread([] { gst_init(nullptr, nullptr); }).detach();
+}
+
 QString probeMedia(const QString &filePath)
 {
     return probe(filePath).error;
@@ -130,7 +133,7 @@ void MediaPlayer::setDisplay(QWidget *panel)
     }
     delete m_surface;
     m_display = panel;
-    if (m_player) {
+    if (m_player && m_video) {
         attachVideo();
     }
 }
@@ -158,13 +161,24 @@ void MediaPlayer::open()
     if (!found.error.isEmpty()) {
         throw Failure(found.error);
     }
+    m_openPath = path;
+    m_video = m_device == Device::AviVideo || found.hasVideo;
     m_duration = found.durationMs;
     m_atEnd = false;
+    emit stateChanged();
+}
+
+void MediaPlayer::ensurePlayer()
+{
+    // The service's player is built when the medium is first played: opening only answers
+    // whether the file can be played, which keeps start-up quick.
+    if (m_player) {
+        return;
+    }
     m_player = std::make_unique<QMediaPlayer>();
-    const bool video = m_device == Device::AviVideo || found.hasVideo;
     m_audio = std::make_unique<QAudioOutput>();
     m_player->setAudioOutput(m_audio.get());
-    if (video) {
+    if (m_video) {
         attachVideo();
     }
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
@@ -176,8 +190,7 @@ void MediaPlayer::open()
             });
     connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
             &MediaPlayer::stateChanged);
-    m_player->setSource(QUrl::fromLocalFile(path));
-    emit stateChanged();
+    m_player->setSource(QUrl::fromLocalFile(m_openPath));
 }
 
 void MediaPlayer::attachVideo()
@@ -198,7 +211,7 @@ void MediaPlayer::attachVideo()
 
 void MediaPlayer::requireOpen() const
 {
-    if (!m_player) {
+    if (m_openPath.isEmpty()) {
         throw Failure(kNotOpen);
     }
 }
@@ -206,6 +219,7 @@ void MediaPlayer::requireOpen() const
 void MediaPlayer::play()
 {
     requireOpen();
+    ensurePlayer();
     if (m_atEnd || m_player->mediaStatus() == QMediaPlayer::EndOfMedia) {
         m_atEnd = false;
         m_player->setPosition(0);
@@ -218,12 +232,15 @@ void MediaPlayer::play()
 void MediaPlayer::stop()
 {
     requireOpen();
-    m_player->pause();
+    if (m_player) {
+        m_player->pause();
+    }
 }
 
 void MediaPlayer::pause()
 {
     requireOpen();
+    ensurePlayer();
     if (m_player->playbackState() == QMediaPlayer::PlayingState) {
         m_player->pause();
     } else {
@@ -233,10 +250,13 @@ void MediaPlayer::pause()
 
 void MediaPlayer::close()
 {
-    if (!m_player) {
+    if (m_openPath.isEmpty()) {
         return;
     }
-    m_player->stop();
+    m_openPath.clear();
+    if (m_player) {
+        m_player->stop();
+    }
     m_player.reset();
     m_sink.reset();
     m_audio.reset();
@@ -248,12 +268,14 @@ void MediaPlayer::close()
 void MediaPlayer::next()
 {
     requireOpen();
+    ensurePlayer();
     m_player->setPosition(m_duration);
 }
 
 void MediaPlayer::previous()
 {
     requireOpen();
+    ensurePlayer();
     m_atEnd = false;
     m_player->setPosition(0);
 }
@@ -261,6 +283,7 @@ void MediaPlayer::previous()
 void MediaPlayer::step(int frames)
 {
     requireOpen();
+    ensurePlayer();
     // Films are made at 20 frames a second or near it; a step is one frame's time.
     constexpr qint64 kFrameMs = 50;
     m_player->pause();

@@ -32,7 +32,7 @@ public:
     void setDisplay(QWidget *panel);
     QWidget *display() const { return m_display; }
 
-    bool isOpen() const { return m_player != nullptr; }
+    bool isOpen() const { return !m_openPath.isEmpty(); }
     bool isPlaying() const;
     qint64 position() const;
     qint64 length() const;
@@ -58,11 +58,15 @@ signals:
     void stateChanged();
 
 private:
+    // Throws "No MCI device open" when not open.
     void requireOpen() const;
+    void ensurePlayer();
     void attachVideo();
 
     QString m_fileName;
+    QString m_openPath; // empty while closed
     Device m_device;
+    bool m_video = false;
     QPointer<QWidget> m_display;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_audio;
@@ -71,6 +75,10 @@ private:
     bool m_atEnd = false;
     qint64 m_duration = 0;
 };
+
+// Starts the media service's own start-up on a thread of its own, so that the first Open
+// finds it ready; call once, early.
+void warmUpMedia();
 
 // Asks the media service whether a file can be played; returns its error text, or an empty
 // string when it can. Answers synchronously.

@@ -122,13 +122,24 @@ void Picture::loadFromFile(const QString &contentPath)
         throw cannotOpenFile(contentPath);
     }
     m_pixmap = QPixmap::fromImage(image);
+    m_builtin.clear();
     update();
 }
 
 void Picture::setBuiltin(const QString &resource)
 {
-    m_pixmap = QPixmap(resource);
+    m_pixmap = QPixmap();
+    m_builtin = resource;
     update();
+}
+
+const QPixmap &Picture::pixmap() const
+{
+    if (!m_builtin.isEmpty()) {
+        m_pixmap = QPixmap(m_builtin);
+        m_builtin.clear();
+    }
+    return m_pixmap;
 }
 
 void Picture::setStretch(bool stretch)
@@ -139,15 +150,16 @@ void Picture::setStretch(bool stretch)
 
 void Picture::paintEvent(QPaintEvent *)
 {
-    if (m_pixmap.isNull()) {
+    const QPixmap &shown = pixmap();
+    if (shown.isNull()) {
         return;
     }
     QPainter p(this);
     if (m_stretch) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), m_pixmap);
+        p.drawPixmap(rect(), shown);
     } else {
-        p.drawPixmap(0, 0, m_pixmap);
+        p.drawPixmap(0, 0, shown);
     }
 }
 

@@ -16,11 +16,12 @@ public:
     // Replaces the bitmap with the BMP file at a content path; throws a failure
     // ("Cannot open file " + the path as written) when it cannot be read as one.
     void loadFromFile(const QString &contentPath);
-    // A picture that is part of the program (a resource path).
+    // A picture that is part of the program (a resource path). It is decoded when first
+    // needed: most are replaced by a page's own picture before they are ever drawn.
     void setBuiltin(const QString &resource);
     void setStretch(bool stretch);
 
-    const QPixmap &pixmap() const { return m_pixmap; }
+    const QPixmap &pixmap() const;
     bool stretch() const { return m_stretch; }
 
 signals:
@@ -31,7 +32,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *) override;
 
 private:
-    QPixmap m_pixmap;
+    mutable QPixmap m_pixmap;
+    mutable QString m_builtin; // a built-in picture not decoded yet
     bool m_stretch = false;
 };
 

@@ -63,6 +63,9 @@ void RichView::replaceDocument(QTextDocument *doc)
     QTextDocument *old = document();
     const bool ours = old && old->parent() == this;
     doc->setUndoRedoEnabled(false);
+    // A document without a page size is not laid out: it is laid out once, at the view's
+    // width, when the view gives it its page, instead of once more before that.
+    doc->setPageSize(QSizeF(0, 0));
     setDocument(doc);
     if (ours) {
         delete old;
