@@ -6,38 +6,9 @@
 #include <QTextDocument>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Reading a file of several megabytes and writing its HTML spends about half the time in
-// page faults of freshly grown memory. The C library backs its heap with transparent huge
-// pages when told so at start-up, so for big files the tool starts itself again once with
-// that setting (unless the user chose allocator settings already).
-void restartWithHugePages(int argc, char **argv)
-{
-    if (std::getenv("GLIBC_TUNABLES"))
-        return;
-    const char *path = nullptr;
-    for (int i = 1; i < argc && !path; ++i)
-        if (argv[i][0] != '-')
-            path = argv[i];
-    struct stat st;
-    if (!path || ::stat(path, &st) != 0 || st.st_size < 1024 * 1024)
-        return;
-    ::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864", 1);
-    ::execv("/proc/self/exe", argv);
-    ::unsetenv("GLIBC_TUNABLES"); // could not start again: go on as we are
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    restartWithHugePages(argc, argv);
     // Fonts and images need a GUI application, but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
