@@ -23,18 +23,6 @@ namespace quelvaro::pictures {
 
 namespace {
 
-QPen pen(const QColor &c, double w, Qt::PenStyle style = Qt::SolidLine)
-{
-    return QPen(c, w, style, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QColor faded(const QColor &c, double alpha)
-{
-    QColor out = c;
-    out.setAlphaF(float(alpha));
-    return out;
-}
-
 // Value noise that repeats every `period` lattice cells, for textures that tile.
 double tiledNoise(double x, double y, int period, int seed)
 {

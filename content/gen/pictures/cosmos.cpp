@@ -20,18 +20,6 @@ namespace quelvaro::pictures {
 
 namespace {
 
-QPen pen(const QColor &c, double w, Qt::PenStyle style = Qt::SolidLine)
-{
-    return QPen(c, w, style, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QColor faded(const QColor &c, double alpha)
-{
-    QColor out = c;
-    out.setAlphaF(float(alpha));
-    return out;
-}
-
 void title(QPainter &p, double width, double baseline, const QString &text, double size = 13)
 {
     p.setFont(serifFont(size, true, true));

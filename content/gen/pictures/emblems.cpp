@@ -14,11 +14,6 @@ namespace quelvaro::pictures {
 
 namespace {
 
-QPen pen(const QColor &c, double w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 } // namespace
 
 void drawArmillary(QPainter &p, const QRectF &box, const QColor &ink, const QColor &paper)

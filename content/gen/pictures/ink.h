@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -23,6 +24,20 @@ inline const QColor kInk{0x3A, 0x22, 0x10};
 inline const QColor kSepia{0x6B, 0x43, 0x20};
 
 QColor mix(const QColor &a, const QColor &b, double t);
+
+// A round-capped, round-joined pen: the engraver's line.
+inline QPen pen(const QColor &c, double w, Qt::PenStyle style = Qt::SolidLine)
+{
+    return QPen(c, w, style, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The colour at the given opacity.
+inline QColor faded(const QColor &c, double alpha)
+{
+    QColor out = c;
+    out.setAlphaF(float(alpha));
+    return out;
+}
 
 QFont serifFont(double pixelSize, bool bold = false, bool italic = false);
 QFont sansFont(double pixelSize, bool bold = false);

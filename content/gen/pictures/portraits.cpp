@@ -370,13 +370,6 @@ QBrush skinTone()
     return g;
 }
 
-QColor faded(const QColor &c, double a)
-{
-    QColor out = c;
-    out.setAlphaF(float(a));
-    return out;
-}
-
 QBrush softSpot(QPointF c, double r, int strength)
 {
     QRadialGradient g(c, r);
