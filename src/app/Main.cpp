@@ -6,6 +6,7 @@
 #include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
+#include "quelvaro_builtin.h"
 #include "picture.h"
 #include "richview.h"
 #include "shared.h"
@@ -66,7 +67,7 @@ toolkit::Picture *makePicture(QWidget *parent, QRect rect, bool stretch, bool vi
     auto *picture = new toolkit::Picture(parent);
     picture->setGeometry(rect);
     picture->setStretch(stretch);
-    picture->setBuiltin(QString::fromLatin1(builtin));
+    picture->setBuiltin(quelvaro::builtin::path(QString::fromLatin1(builtin)));
     picture->setVisible(visible);
     return picture;
 }
@@ -96,16 +97,16 @@ void TForm1::buildControls()
 {
     QWidget *c = client();
     // Pictures and labels in drawing order, each later one over the earlier ones.
-    Image1 = makePicture(c, {0, 0, 790, 526}, true, false, ":/builtin/main_gradient.png");
+    Image1 = makePicture(c, {0, 0, 790, 526}, true, false, "main_gradient");
     Label1 = makeLabel(c, {{336, 8, 427, 41}, "Quelvaro", colours::titleBackground, colours::maroon,
                            32, toolkit::Bold | toolkit::Italic});
     Label1->setCentred(true);
-    Image3 = makePicture(c, {336, 67, 193, 254}, false, false, ":/builtin/main_bust.png");
+    Image3 = makePicture(c, {336, 67, 193, 254}, false, false, "main_bust");
     Label3 = makeLabel(c, {{512, 493, 15, 29}, "1", kTransparent, colours::olive, 24, toolkit::Bold});
     Label4 = makeLabel(c, {{344, 494, 41, 34}, "<<", colours::maroon, colours::olive, 32, kArrow});
     Label5 = makeLabel(c, {{409, 491, 96, 29}, "Pagina", kTransparent, colours::olive, 24,
                            toolkit::Bold | toolkit::Italic});
-    Image2 = makePicture(c, {542, 144, 251, 345}, false, true, ":/builtin/main_relief.png");
+    Image2 = makePicture(c, {542, 144, 251, 345}, false, true, "main_relief");
     Label7 = makeLabel(c, link({576, 424, 76, 24}, "Tolomeo"));
     Label6 = makeLabel(c, link({336, 336, 77, 24}, "Aristotele"));
     Label8 = makeLabel(c, link({538, 96, 255, 24}, "Il sistema aristotelico tolemaico"));

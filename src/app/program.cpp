@@ -7,6 +7,7 @@
 #include "Retro.h"
 #include "fonts.h"
 #include "mediaplayer.h"
+#include "quelvaro_builtin.h"
 #include "moovie.h"
 #include "shared.h"
 
@@ -85,7 +86,11 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     toolkit::warmUpMedia();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(QStringLiteral(":/builtin/icon-256.png")));
+    QIcon icon;
+    for (int size : {16, 22, 32, 48, 64, 128, 256}) {
+        icon.addFile(quelvaro::builtin::iconPath(size), QSize(size, size));
+    }
+    app.setWindowIcon(icon);
     toolkit::installFonts();
 
     const Windows windows;

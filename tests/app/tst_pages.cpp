@@ -316,6 +316,10 @@ private slots:
         for (toolkit::Picture *p : {form().Image1, form().Image2, form().Image3}) {
             QVERIFY(p->isVisibleTo(&form()));
         }
+        // The three pictures of the window's own.
+        QCOMPARE(form().Image1->pixmap().size(), QSize(800, 100));
+        QCOMPARE(form().Image2->pixmap().size(), QSize(174, 248));
+        QCOMPARE(form().Image3->pixmap().size(), QSize(192, 240));
     }
 
     void arrowsMoveAndStop()
