@@ -1,9 +1,77 @@
 #include "Approf.h"
 
+#include "Main.h"
+#include "failure.h"
+#include "menu.h"
+#include "printdialog.h"
+#include "richview.h"
 #include "shared.h"
+#include "statusbar.h"
+
+#include <QMenu>
+
+using toolkit::handler;
 
 TAppForm::TAppForm()
-    : toolkit::Form(QStringLiteral("Approfondimenti"), QSize(538, 273), toolkit::Border::Single, toolkit::SystemMenu | toolkit::Minimize | toolkit::Maximize)
+    : toolkit::Form(QStringLiteral("Approfondimenti"), QSize(538, 273), toolkit::Border::Single,
+                    toolkit::SystemMenu | toolkit::Minimize | toolkit::Maximize)
 {
     setClientColor(colours::deepDive);
+
+    RichEdit1 = new toolkit::RichView(client());
+    RichEdit1->setGeometry(0, 0, 538, 254);
+    RichEdit1->setBackground(colours::deepDive);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setCreationText(QStringLiteral("Errore, non è stato trovato il file!"),
+                               Qt::AlignRight);
+
+    StatusBar1 = new toolkit::StatusBar(client());
+    StatusBar1->setGeometry(0, 254, 538, 19);
+
+    PopupMenu1 = new QMenu(this);
+    Selezionatutto1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Seleziona tutto"));
+    Copia1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Copia"));
+    PopupMenu1->addSeparator();
+    Stampa1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("Stam&pa"));
+    RichEdit1->setPopupMenu(PopupMenu1);
+
+    PrintDialog1 = std::make_unique<toolkit::PrintDialog>(this);
+
+    connect(this, &toolkit::Form::activated, this, handler(this, &TAppForm::FormActivate));
+    connect(Selezionatutto1, &toolkit::MenuItem::clicked, this,
+            handler(this, &TAppForm::Selezionatutto1Click));
+    connect(Copia1, &toolkit::MenuItem::clicked, this, handler(this, &TAppForm::Copia1Click));
+    connect(Stampa1, &toolkit::MenuItem::clicked, this, handler(this, &TAppForm::Stampa1Click));
+}
+
+TAppForm::~TAppForm() = default;
+
+void TAppForm::OpenDeepDive(const QString &textFile, const QString &title)
+{
+    RichEdit1->loadFromFile(textFile);
+    StatusBar1->setText(title);
+    showAndRaise();
+}
+
+void TAppForm::FormActivate()
+{
+    Form1->Stampaapprofondimento1->setEnabled(true);
+}
+
+void TAppForm::Selezionatutto1Click()
+{
+    RichEdit1->selectAllText();
+}
+
+void TAppForm::Copia1Click()
+{
+    RichEdit1->copySelection();
+}
+
+void TAppForm::Stampa1Click()
+{
+    if (PrintDialog1->execute()) {
+        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle());
+    }
+    Form1->Stampaapprofondimento1->setEnabled(false);
 }

@@ -3,7 +3,8 @@
 #include "shared.h"
 
 TInfoForm::TInfoForm()
-    : toolkit::Form(QStringLiteral("Informazioni"), QSize(509, 351), toolkit::Border::Single, toolkit::SystemMenu)
+    : toolkit::Form(QStringLiteral("Informazioni"), QSize(509, 351), toolkit::Border::Single,
+                    toolkit::SystemMenu)
 {
     setClientColor(colours::maroon);
 }

@@ -1,13 +1,15 @@
 #include "Main.h"
 
+#include "Approf.h"
 #include "dialogs.h"
 #include "failure.h"
 #include "fonts.h"
 #include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
-#include "quelvaro_builtin.h"
 #include "picture.h"
+#include "printdialog.h"
+#include "quelvaro_builtin.h"
 #include "richview.h"
 #include "shared.h"
 #include "statusbar.h"
@@ -98,19 +100,29 @@ void TForm1::buildControls()
     QWidget *c = client();
     // Pictures and labels in drawing order, each later one over the earlier ones.
     Image1 = makePicture(c, {0, 0, 790, 526}, true, false, "main_gradient");
-    Label1 = makeLabel(c, {{336, 8, 427, 41}, "Quelvaro", colours::titleBackground, colours::maroon,
-                           32, toolkit::Bold | toolkit::Italic});
+    Label1 = makeLabel(c, {{336, 8, 427, 41},
+                           "Quelvaro",
+                           colours::titleBackground,
+                           colours::maroon,
+                           32,
+                           toolkit::Bold | toolkit::Italic});
     Label1->setCentred(true);
     Image3 = makePicture(c, {336, 67, 193, 254}, false, false, "main_bust");
-    Label3 = makeLabel(c, {{512, 493, 15, 29}, "1", kTransparent, colours::olive, 24, toolkit::Bold});
+    Label3 =
+        makeLabel(c, {{512, 493, 15, 29}, "1", kTransparent, colours::olive, 24, toolkit::Bold});
     Label4 = makeLabel(c, {{344, 494, 41, 34}, "<<", colours::maroon, colours::olive, 32, kArrow});
-    Label5 = makeLabel(c, {{409, 491, 96, 29}, "Pagina", kTransparent, colours::olive, 24,
+    Label5 = makeLabel(c, {{409, 491, 96, 29},
+                           "Pagina",
+                           kTransparent,
+                           colours::olive,
+                           24,
                            toolkit::Bold | toolkit::Italic});
     Image2 = makePicture(c, {542, 144, 251, 345}, false, true, "main_relief");
     Label7 = makeLabel(c, link({576, 424, 76, 24}, "Tolomeo"));
     Label6 = makeLabel(c, link({336, 336, 77, 24}, "Aristotele"));
     Label8 = makeLabel(c, link({538, 96, 255, 24}, "Il sistema aristotelico tolemaico"));
-    Label9 = makeLabel(c, link({352, 456, 385, 33}, " Il problema della retrogradazione dei pianeti"));
+    Label9 =
+        makeLabel(c, link({352, 456, 385, 33}, " Il problema della retrogradazione dei pianeti"));
     Label2 = makeLabel(c, {{550, 494, 41, 34}, ">>", colours::maroon, colours::olive, 32, kArrow});
     Label10 = makeLabel(c, link({640, 72, 146, 24}, "Metodo e filosofia"));
 
@@ -126,6 +138,8 @@ void TForm1::buildControls()
 
     StatusBar1 = new toolkit::StatusBar(c);
     StatusBar1->setGeometry(0, 526, 790, 19);
+
+    PrintDialog1 = std::make_unique<toolkit::PrintDialog>(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -147,6 +161,10 @@ void TForm1::buildMenus()
     Stampascheda1 = new toolkit::MenuItem(file, QStringLiteral("&Stampa scheda"));
     Stampaapprofondimento1 = new toolkit::MenuItem(file, QStringLiteral("Stampa appro&fondimento"));
     Stampaapprofondimento1->setEnabled(false);
+    connect(Stampascheda1, &toolkit::MenuItem::clicked, this,
+            handler(this, &TForm1::Stampascheda1Click));
+    connect(Stampaapprofondimento1, &toolkit::MenuItem::clicked, this,
+            handler(this, &TForm1::Stampaapprofondimento1Click));
     Esci1 = new toolkit::MenuItem(file, QStringLiteral("&Esci"));
     connect(Esci1, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Esci1Click));
 
@@ -180,17 +198,17 @@ void TForm1::buildMenus()
         new toolkit::MenuItem(approfondimenti, QString::fromUtf8(caption));
     }
     approfondimenti->addSeparator();
-    for (const char *caption : {"L'Al&magesto", "La &retrogradazione",
-                                "De revolutionibus orbium coelesti", "Le tre Leggi di Keplero",
-                                "Galileo e il canocchiale", "I processi a Galileo Galilei",
-                                "Metodo e filosofia"}) {
+    for (const char *caption :
+         {"L'Al&magesto", "La &retrogradazione", "De revolutionibus orbium coelesti",
+          "Le tre Leggi di Keplero", "Galileo e il canocchiale", "I processi a Galileo Galilei",
+          "Metodo e filosofia"}) {
         new toolkit::MenuItem(approfondimenti, QString::fromUtf8(caption));
     }
 
     QMenu *filmati = bar->addMenu(QStringLiteral("&Filmati"));
-    for (const char *caption : {"Il &Sistema aristotelico-tolemaico", "Il Sistema &copernicano",
-                                "Il Sistema &Tyconico", "Il cosmo di &Keplero",
-                                "Il ca&nocchiale"}) {
+    for (const char *caption :
+         {"Il &Sistema aristotelico-tolemaico", "Il Sistema &copernicano", "Il Sistema &Tyconico",
+          "Il cosmo di &Keplero", "Il ca&nocchiale"}) {
         new toolkit::MenuItem(filmati, QString::fromUtf8(caption));
     }
 
@@ -210,12 +228,17 @@ void TForm1::buildMenus()
     new toolkit::MenuItem(aiuto, QStringLiteral("Informazioni"));
 
     PopupMenu1 = new QMenu(this);
-    new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Seleziona tutto"));
-    new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Copia negli appunti"));
+    auto *pop1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Seleziona tutto"));
+    auto *copia2 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Copia negli appunti"));
     PopupMenu1->addSeparator();
-    new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Stampa"));
+    auto *stampa1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Stampa"));
+    connect(pop1, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Pop1Click));
+    connect(copia2, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Copia2Click));
+    connect(stampa1, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Stampa1Click));
     RichEdit1->setPopupMenu(PopupMenu1);
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
@@ -510,6 +533,34 @@ void TForm1::N6GalileoGalilei1Click()
 {
     PageNumber = 6;
     ShowPage();
+}
+
+void TForm1::Pop1Click()
+{
+    RichEdit1->selectAllText();
+}
+
+void TForm1::Copia2Click()
+{
+    RichEdit1->copySelection();
+}
+
+void TForm1::Stampa1Click()
+{
+    // The page print: the whole text, whatever is selected, as one job named by the window.
+    if (PrintDialog1->execute()) {
+        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle());
+    }
+}
+
+void TForm1::Stampascheda1Click()
+{
+    Stampa1Click();
+}
+
+void TForm1::Stampaapprofondimento1Click()
+{
+    AppForm->Stampa1Click();
 }
 
 void TForm1::Label2MouseMove()

@@ -4,6 +4,8 @@
 #include "failure.h"
 #include "form.h"
 
+#include <memory>
+
 class QMenu;
 class QTimer;
 
@@ -12,6 +14,7 @@ class Label;
 class MediaPlayer;
 class MenuItem;
 class Picture;
+class PrintDialog;
 class RichView;
 class StatusBar;
 } // namespace toolkit
@@ -20,8 +23,6 @@ class TForm1 : public toolkit::Form
 {
     Q_OBJECT
 public:
-    TForm1();
-
     toolkit::Picture *Image1;
     toolkit::Label *Label1;
     toolkit::Picture *Image3;
@@ -48,6 +49,10 @@ public:
     toolkit::MenuItem *Motivo21;
     toolkit::MenuItem *Motivo31;
     QMenu *PopupMenu1;
+    std::unique_ptr<toolkit::PrintDialog> PrintDialog1;
+
+    TForm1();
+    ~TForm1() override;
 
     void FormCreate();
     void Esci1Click();
@@ -66,6 +71,12 @@ public:
     void Motivo11Click();
     void Motivo21Click();
     void Motivo31Click();
+
+    void Pop1Click();
+    void Copia2Click();
+    void Stampa1Click();
+    void Stampascheda1Click();
+    void Stampaapprofondimento1Click();
 
     void Label2MouseMove();
     void Label4MouseMove();

@@ -7,8 +7,8 @@
 #include "Retro.h"
 #include "fonts.h"
 #include "mediaplayer.h"
-#include "quelvaro_builtin.h"
 #include "moovie.h"
+#include "quelvaro_builtin.h"
 #include "shared.h"
 
 #include <QApplication>

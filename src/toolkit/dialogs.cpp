@@ -18,7 +18,10 @@ namespace {
 class ModalWatcher : public QObject
 {
 public:
-    ModalWatcher(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+    ModalWatcher(QWidget *window, QEventLoop *loop) : m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -101,9 +104,8 @@ QString programName()
 
 void showErrorBox(const QString &text, QWidget *parent)
 {
-    responder().messageBox({BoxKind::Error, programName(), text + QLatin1Char('.'),
-                            {QStringLiteral("OK")}},
-                           parent);
+    responder().messageBox(
+        {BoxKind::Error, programName(), text + QLatin1Char('.'), {QStringLiteral("OK")}}, parent);
 }
 
 int warningBox(const QString &text, const QStringList &buttons, QWidget *parent)

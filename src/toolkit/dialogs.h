@@ -10,7 +10,11 @@ class QWidget;
 
 namespace toolkit {
 
-enum class BoxKind { Error, Warning };
+enum class BoxKind
+{
+    Error,
+    Warning
+};
 
 struct Box
 {

@@ -6,7 +6,13 @@
 
 namespace toolkit {
 
-enum FontStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
+enum FontStyle
+{
+    Regular = 0,
+    Bold = 1,
+    Italic = 2,
+    Underline = 4
+};
 
 // Registers the mapping of the logical face; call once after the application exists.
 void installFonts();

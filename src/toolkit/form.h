@@ -6,9 +6,19 @@
 
 namespace toolkit {
 
-enum class Border { Single, Sizeable, Dialog };
+enum class Border
+{
+    Single,
+    Sizeable,
+    Dialog
+};
 
-enum TitleButton { SystemMenu = 1, Minimize = 2, Maximize = 4 };
+enum TitleButton
+{
+    SystemMenu = 1,
+    Minimize = 2,
+    Maximize = 4
+};
 
 class Form : public QMainWindow
 {

@@ -75,7 +75,8 @@ void Label::paintEvent(QPaintEvent *)
     }
     p.setFont(font());
     p.setPen(m_color);
-    const int align = Qt::TextWordWrap | Qt::AlignTop | (m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    const int align =
+        Qt::TextWordWrap | Qt::AlignTop | (m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
     p.drawText(rect(), align, m_caption);
 }
 

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include <gst/gst.h>
-#include <thread>
 #include <gst/pbutils/pbutils.h>
+#include <thread>
 
 namespace toolkit {
 
@@ -188,8 +188,7 @@ void MediaPlayer::ensurePlayer()
                 }
                 emit stateChanged();
             });
-    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
-            &MediaPlayer::stateChanged);
+    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::stateChanged);
     m_player->setSource(QUrl::fromLocalFile(m_openPath));
 }
 

@@ -22,7 +22,11 @@ class MediaPlayer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Device { FromExtension, AviVideo };
+    enum class Device
+    {
+        FromExtension,
+        AviVideo
+    };
 
     explicit MediaPlayer(QObject *parent, Device device = Device::FromExtension);
     ~MediaPlayer() override;

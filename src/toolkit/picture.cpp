@@ -67,7 +67,8 @@ QImage decodePlainBitmap(const QByteArray &b)
     const qint32 rawHeight = qFromLittleEndian<qint32>(b.constData() + 22);
     const quint16 bpp = qFromLittleEndian<quint16>(b.constData() + 28);
     const qint64 height = qAbs(qint64(rawHeight));
-    if ((bpp != 24 && bpp != 32) || width <= 0 || height <= 0 || qint64(width) * height > (1 << 25)) {
+    if ((bpp != 24 && bpp != 32) || width <= 0 || height <= 0 ||
+        qint64(width) * height > (1 << 25)) {
         return QImage();
     }
     const qint64 stride = (qint64(width) * bpp + 31) / 32 * 4;

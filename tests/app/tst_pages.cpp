@@ -11,9 +11,9 @@
 #include "statusbar.h"
 
 #include <QScrollBar>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -74,10 +74,7 @@ class TestPages : public QObject
 
     void run(void (TForm1::*handler)()) { m_fx.run(handler); }
 
-    void start()
-    {
-        m_fx.start();
-    }
+    void start() { m_fx.start(); }
 
     QString shownText() { return form().RichEdit1->toPlainText(); }
 
@@ -94,7 +91,8 @@ private slots:
         QCOMPARE(m_fx.boxes->texts(), QStringList());
         QCOMPARE(PageNumber, 1);
         QVERIFY(CreditsPending);
-        QCOMPARE(form().windowTitle(), QStringLiteral("Quelvaro - Programma di Dalvenno  Lorsenna"));
+        QCOMPARE(form().windowTitle(),
+                 QStringLiteral("Quelvaro - Programma di Dalvenno  Lorsenna"));
         QCOMPARE(form().client()->size(), QSize(790, 545));
         QCOMPARE(form().Label1->caption(), QStringLiteral("Quelvaro"));
         QVERIFY(!form().Stampaapprofondimento1->enabled());
@@ -131,32 +129,34 @@ private slots:
         QTest::addColumn<int>("image3Top");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("1") << 1 << "1. L'universo degli antichi e dei medioevali." << "Aristotele"
-                           << QPoint(336, 336) << "Tolomeo" << QPoint(576, 424) << "" << 96 << ""
-                           << QPoint(352, 456) << false << "Pic/tolomem.bmp"
+        QTest::newRow("1") << 1 << "1. L'universo degli antichi e dei medioevali."
+                           << "Aristotele" << QPoint(336, 336) << "Tolomeo" << QPoint(576, 424)
+                           << "" << 96 << "" << QPoint(352, 456) << false << "Pic/tolomem.bmp"
                            << QRect(576, 152, 251, 345) << "Pic/Aristotele.bmp" << 67 << "1";
         QTest::newRow("2") << 2 << "2. Inadeguatezza dell'astronomia e della fìsica tradizionali"
-                           << "L'Almagesto" << QPoint(336, 336) << "Gli Epicicli" << QPoint(576, 424)
-                           << "Il sistema aristotelico-tolemaico" << 96
+                           << "L'Almagesto" << QPoint(336, 336) << "Gli Epicicli"
+                           << QPoint(576, 424) << "Il sistema aristotelico-tolemaico" << 96
                            << " Il problema della retrogradazione dei pianeti" << QPoint(352, 456)
                            << false << "Pic/soltolo.bmp" << QRect(530, 144, 251, 345)
                            << "Pic/1tolom.bmp" << 67 << "Inadeguatezza";
-        QTest::newRow("3") << 3
-                           << "3. Il compromesso copernicano tra la nuova astronomia e la vecchia fìsica"
-                           << "Niccolò Copernico" << QPoint(336, 336) << "" << QPoint(576, 424)
-                           << "Il sistema copernicano" << 96 << "De revolutionibus orbium coelesti"
-                           << QPoint(352, 456) << false << "Pic/siscop.bmp"
-                           << QRect(535, 150, 251, 345) << "Pic/Copernicov.bmp" << 67 << "copernico";
-        QTest::newRow("4") << 4 << "4. Né Tolomeo né Copernico" << "Tyco Brahe" << QPoint(336, 336)
-                           << "" << QPoint(576, 424) << "Il sistema tyconico" << 96 << ""
-                           << QPoint(352, 456) << false << "Pic/brahesis.bmp"
-                           << QRect(470, 130, 320, 345) << "Pic/tbrahe.bmp" << 135 << "brahe";
+        QTest::newRow("3")
+            << 3 << "3. Il compromesso copernicano tra la nuova astronomia e la vecchia fìsica"
+            << "Niccolò Copernico" << QPoint(336, 336) << "" << QPoint(576, 424)
+            << "Il sistema copernicano" << 96 << "De revolutionibus orbium coelesti"
+            << QPoint(352, 456) << false << "Pic/siscop.bmp" << QRect(535, 150, 251, 345)
+            << "Pic/Copernicov.bmp" << 67 << "copernico";
+        QTest::newRow("4") << 4 << "4. Né Tolomeo né Copernico"
+                           << "Tyco Brahe" << QPoint(336, 336) << "" << QPoint(576, 424)
+                           << "Il sistema tyconico" << 96 << "" << QPoint(352, 456) << false
+                           << "Pic/brahesis.bmp" << QRect(470, 130, 320, 345) << "Pic/tbrahe.bmp"
+                           << 135 << "brahe";
         QTest::newRow("5") << 5 << "5. Keplero e la ricerca di un sistema per salvare i fenomeni"
                            << "Keplero" << QPoint(336, 236) << "" << QPoint(576, 424)
                            << "Il cosmo di Keplero" << 240 << "Le tre leggi di Keplero"
                            << QPoint(580, 100) << false << "Pic/kepsis.bmp"
                            << QRect(470, 270, 320, 345) << "Pic/kep2 .bmp" << 67 << "keplero";
-        QTest::newRow("6") << 6 << "6. L'autonomia della scienza e il rifiuto del principio di autorità."
+        QTest::newRow("6") << 6
+                           << "6. L'autonomia della scienza e il rifiuto del principio di autorità."
                            << "Galilei" << QPoint(336, 258) << "Galileo e il canocchiale"
                            << QPoint(550, 130) << "Il canocchiale" << 230 << "I processi"
                            << QPoint(340, 456) << true << "Pic/5galilei.bmp"
@@ -242,9 +242,10 @@ private slots:
 
     void goingBackToPageTwoShowsTheEpicycleLink()
     {
-        for (auto item : {&TForm1::N3Ilcompromessocopernicanotralanuovaastronomiaelavecchiafsica1Click,
-                          &TForm1::N4NTolomeonCopernico1Click,
-                          &TForm1::N5Kepleroelaricercadisalvareifenomeni1Click}) {
+        for (auto item :
+             {&TForm1::N3Ilcompromessocopernicanotralanuovaastronomiaelavecchiafsica1Click,
+              &TForm1::N4NTolomeonCopernico1Click,
+              &TForm1::N5Kepleroelaricercadisalvareifenomeni1Click}) {
             run(item);
             QVERIFY(!form().Label7->isVisibleTo(&form()));
             run(&TForm1::N2Inadeguatezzadellastronomiaedellafsicatradizionali1Click);
@@ -269,7 +270,8 @@ private slots:
     {
         QFile::remove(QStringLiteral("Pic/siscop.bmp"));
         run(&TForm1::N3Ilcompromessocopernicanotralanuovaastronomiaelavecchiafsica1Click);
-        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Cannot open file Pic\\siscop.bmp.")});
+        QCOMPARE(m_fx.boxes->texts(),
+                 QStringList{QStringLiteral("Cannot open file Pic\\siscop.bmp.")});
         QCOMPARE(PageNumber, 3);
         // Steps before the failure show page 3 ...
         QCOMPARE(form().Label3->caption(), QStringLiteral("3"));
@@ -288,7 +290,8 @@ private slots:
         run(&TForm1::N4NTolomeonCopernico1Click);
         QFile::remove(QStringLiteral("testi/keplero.rtf"));
         run(&TForm1::N5Kepleroelaricercadisalvareifenomeni1Click);
-        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Cannot open file testi\\keplero.rtf.")});
+        QCOMPARE(m_fx.boxes->texts(),
+                 QStringList{QStringLiteral("Cannot open file testi\\keplero.rtf.")});
         QCOMPARE(form().StatusBar1->text(),
                  QStringLiteral("5. Keplero e la ricerca di un sistema per salvare i fenomeni"));
         QCOMPARE(form().Label9->caption(), QStringLiteral("Le tre leggi di Keplero"));
@@ -303,12 +306,14 @@ private slots:
         cleanup();
         m_fx.clearFolder();
         start();
-        QCOMPARE(m_fx.boxes->texts(), (QStringList{QStringLiteral("File access error"),
-                                                QStringLiteral("Cannot open file Pic\\tolomem.bmp.")}));
+        QCOMPARE(m_fx.boxes->texts(),
+                 (QStringList{QStringLiteral("File access error"),
+                              QStringLiteral("Cannot open file Pic\\tolomem.bmp.")}));
         QCOMPARE(m_fx.boxes->boxes[0].title, QStringLiteral("Warning"));
         QCOMPARE(m_fx.boxes->boxes[1].title, toolkit::programName());
         QVERIFY(!AudioReady);
-        QCOMPARE(form().StatusBar1->text(), QStringLiteral("1. L'universo degli antichi e dei medioevali."));
+        QCOMPARE(form().StatusBar1->text(),
+                 QStringLiteral("1. L'universo degli antichi e dei medioevali."));
         QCOMPARE(form().Label3->caption(), QStringLiteral("1"));
         QCOMPARE(form().Label6->caption(), QStringLiteral("Aristotele"));
         QCOMPARE(form().Label7->caption(), QStringLiteral("Tolomeo"));

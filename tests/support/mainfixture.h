@@ -55,7 +55,10 @@ public:
 
     TForm1 &form() { return *m_form; }
     // Handlers are entered as the program enters them: through the failure rule.
-    void run(void (TForm1::*handler)()) { toolkit::guard([&] { (m_form.get()->*handler)(); }); }
+    void run(void (TForm1::*handler)())
+    {
+        toolkit::guard([&] { (m_form.get()->*handler)(); });
+    }
 
     std::unique_ptr<RecordingResponder> boxes;
 

@@ -23,8 +23,8 @@ public:
     ~RecordingResponder() override { toolkit::setResponder(m_previous); }
 
     QList<toolkit::Box> boxes;
-    QList<int> answers;        // button indexes to give, in turn; 0 when none is left
-    bool confirmPrint = true;  // what the print dialog answers
+    QList<int> answers;       // button indexes to give, in turn; 0 when none is left
+    bool confirmPrint = true; // what the print dialog answers
     std::function<void(QPrinter &)> preparePrinter; // e.g. point it at a PDF file
     QList<QWidget *> modals;
 

@@ -19,9 +19,14 @@ namespace {
 bool writeAvi(const QString &path, int width, int height)
 {
     gst_init(nullptr, nullptr);
-    const QByteArray pipeline = QStringLiteral(
-        "videotestsrc num-buffers=10 ! video/x-raw,width=%1,height=%2,framerate=10/1 ! "
-        "jpegenc ! avimux ! filesink location=\"%3\"").arg(width).arg(height).arg(path).toUtf8();
+    const QByteArray pipeline =
+        QStringLiteral(
+            "videotestsrc num-buffers=10 ! video/x-raw,width=%1,height=%2,framerate=10/1 ! "
+            "jpegenc ! avimux ! filesink location=\"%3\"")
+            .arg(width)
+            .arg(height)
+            .arg(path)
+            .toUtf8();
     GError *err = nullptr;
     GstElement *p = gst_parse_launch(pipeline.constData(), &err);
     if (!p) {
@@ -30,8 +35,8 @@ bool writeAvi(const QString &path, int width, int height)
     }
     gst_element_set_state(p, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(p);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage *msg = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
     if (msg) {
         gst_message_unref(msg);
@@ -79,17 +84,22 @@ private slots:
         MediaPlayer player(nullptr);
         QCOMPARE(failureOf([&] { player.play(); }), QStringLiteral("No MCI device open"));
         QCOMPARE(failureOf([&] { player.stop(); }), QStringLiteral("No MCI device open"));
-        QCOMPARE(failureOf([&] { player.close(); }), QString()); // closing a closed player is nothing
+        QCOMPARE(failureOf([&] { player.close(); }),
+                 QString()); // closing a closed player is nothing
     }
 
     void openFailsWithTheServiceText_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("missing") << "Audio\\manca.wav" << "Resource not found.";
-        QTest::newRow("directory") << "Audio\\cartella.wav" << "is a directory";
-        QTest::newRow("empty") << "Audio\\vuoto.wav" << "";
-        QTest::newRow("noise") << "Audio\\rumore.wav" << "";
+        QTest::newRow("missing") << "Audio\\manca.wav"
+                                 << "Resource not found.";
+        QTest::newRow("directory") << "Audio\\cartella.wav"
+                                   << "is a directory";
+        QTest::newRow("empty") << "Audio\\vuoto.wav"
+                               << "";
+        QTest::newRow("noise") << "Audio\\rumore.wav"
+                               << "";
     }
     void openFailsWithTheServiceText()
     {
@@ -140,7 +150,8 @@ private slots:
         player.open();
         player.play();
         QWidget *surface = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((surface = panel.findChild<QWidget *>()) && surface->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((surface = panel.findChild<QWidget *>()) && surface->isVisible(),
+                                 5000);
         QCOMPARE(surface->geometry(), QRect(0, 0, 64, 48));
         player.close();
         QVERIFY(!panel.findChild<QWidget *>());

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QtEndian>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace toolkit;
 
@@ -149,8 +149,9 @@ private slots:
             for (int x = 0; x < 3; ++x) {
                 const QRgb c = pixels[y][x];
                 if (bpp == 16) { // 5-5-5
-                    qToLittleEndian<quint16>(quint16((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3),
-                                             row + 2 * x);
+                    qToLittleEndian<quint16>(
+                        quint16((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3),
+                        row + 2 * x);
                 } else {
                     uchar *p = reinterpret_cast<uchar *>(row + x * bpp / 8);
                     p[0] = qBlue(c);
@@ -191,7 +192,8 @@ private slots:
         QCOMPARE(steps, (QStringList{QStringLiteral("one"), QStringLiteral("after")}));
         QCOMPARE(r.boxes.size(), 2);
         QCOMPARE(r.boxes[0].text, QStringLiteral("Cannot open file testi\\x.rtf."));
-        QCOMPARE(r.boxes[0].title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        QCOMPARE(r.boxes[0].title,
+                 QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
         QCOMPARE(int(r.boxes[0].kind), int(BoxKind::Error));
         QCOMPARE(r.boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(r.boxes[1].text, QStringLiteral("boom."));
@@ -211,7 +213,8 @@ private slots:
                  QRect(100, 50, fm.horizontalAdvance(QStringLiteral("I processi")), fm.height()));
         label.resize(300, 80);
         label.setColor(Qt::red);
-        QCOMPARE(label.size(), QSize(fm.horizontalAdvance(QStringLiteral("I processi")), fm.height()));
+        QCOMPARE(label.size(),
+                 QSize(fm.horizontalAdvance(QStringLiteral("I processi")), fm.height()));
         QCOMPARE(label.pos(), QPoint(100, 50));
     }
 
@@ -306,7 +309,9 @@ private slots:
         RichView view(nullptr);
         QString html;
         for (int i = 0; i < 200; ++i) {
-            html += QStringLiteral("<p style=\"font-size:12pt\">Paragrafo numero %1 della stampa.</p>").arg(i);
+            html +=
+                QStringLiteral("<p style=\"font-size:12pt\">Paragrafo numero %1 della stampa.</p>")
+                    .arg(i);
         }
         view.setHtml(html);
         view.selectAllText();
@@ -320,11 +325,15 @@ private slots:
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished());
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti"))), qPrintable(out));
-        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti"))),
+                 qPrintable(out));
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
         QVERIFY(pages.hasMatch());
-        // 200 lines of 12 pt text (about 17 pt apart with their spacing) fill several A4 or Letter pages.
-        QVERIFY2(pages.captured(1).toInt() >= 4 && pages.captured(1).toInt() <= 10, qPrintable(out));
+        // 200 lines of 12 pt text (about 17 pt apart with their spacing) fill several A4 or Letter
+        // pages.
+        QVERIFY2(pages.captured(1).toInt() >= 4 && pages.captured(1).toInt() <= 10,
+                 qPrintable(out));
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

@@ -1,0 +1,203 @@
+#include "mainfixture.h"
+
+#include "Approf.h"
+#include "menu.h"
+#include "printdialog.h"
+#include "richview.h"
+#include "statusbar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// The deep-dive window and the printing and copying of the page and deep-dive texts.
+class TestDeepDive : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture m_fx;
+    std::unique_ptr<TAppForm> m_app;
+    int m_prints = 0;
+
+    TForm1 &form() { return m_fx.form(); }
+    template <class Form> void run(Form *f, void (Form::*h)())
+    {
+        toolkit::guard([&] { (f->*h)(); });
+    }
+
+    // The next confirmed print dialogs write numbered PDF files into the working folder.
+    QString nextPdf() const
+    {
+        return QDir::current().filePath(QStringLiteral("stampa%1.pdf").arg(m_prints));
+    }
+
+    static QString pdfInfo(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private slots:
+    void init()
+    {
+        fixture::writeBmp(QStringLiteral("Pic/tolomem.bmp"), {10, 10}, Qt::gray);
+        fixture::writeBmp(QStringLiteral("Pic/Aristotele.bmp"), {10, 10}, Qt::gray);
+        fixture::writeFile(QStringLiteral("testi/1.rtf"),
+                           "{\\rtf1\\ansi Il testo della pagina uno\\par}");
+        fixture::writeFile(QStringLiteral("testi/almagesto.rtf"),
+                           "{\\rtf1\\ansi Il grande libro di Tolomeo\\par}");
+        fixture::writeFile(QStringLiteral("testi/epicicli.rtf"),
+                           "{\\rtf1\\ansi Deferenti ed epicicli\\par}");
+        fixture::writeFile(QStringLiteral("Audio/a038.wav"), fixture::wav(0.2));
+        m_fx.start();
+        m_app = std::make_unique<TAppForm>();
+        AppForm = m_app.get();
+        m_prints = 0;
+        m_fx.boxes->preparePrinter = [this](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(nextPdf());
+            ++m_prints;
+        };
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        AppForm = nullptr;
+        m_fx.stop();
+    }
+
+    void theWindowBeforeAnyText()
+    {
+        QCOMPARE(m_app->windowTitle(), QStringLiteral("Approfondimenti"));
+        QCOMPARE(m_app->client()->size(), QSize(538, 273));
+        QCOMPARE(m_app->RichEdit1->geometry(), QRect(0, 0, 538, 254));
+        QCOMPARE(m_app->StatusBar1->geometry(), QRect(0, 254, 538, 19));
+        QVERIFY(m_app->RichEdit1->isReadOnly());
+        QCOMPARE(m_app->RichEdit1->toPlainText(),
+                 QStringLiteral("Errore, non è stato trovato il file!"));
+        QCOMPARE(m_app->RichEdit1->document()->firstBlock().blockFormat().alignment() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QVERIFY(!m_app->isVisible());
+    }
+
+    void openingReplacesTextAndTitleAndRaisesOneWindow()
+    {
+        toolkit::guard([&] {
+            m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
+                                QStringLiteral("Tolomeo e l'Almagesto"));
+        });
+        QVERIFY(m_app->isVisible());
+        QCOMPARE(m_app->StatusBar1->text(), QStringLiteral("Tolomeo e l'Almagesto"));
+        QVERIFY(
+            m_app->RichEdit1->toPlainText().contains(QStringLiteral("Il grande libro di Tolomeo")));
+        toolkit::guard([&] {
+            m_app->OpenDeepDive(QStringLiteral("testi\\epicicli.rtf"),
+                                QStringLiteral("Tolomeo: gli epicicli"));
+        });
+        QCOMPARE(m_app->StatusBar1->text(), QStringLiteral("Tolomeo: gli epicicli"));
+        QVERIFY(m_app->RichEdit1->toPlainText().contains(QStringLiteral("Deferenti ed epicicli")));
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
+    void aMissingTextLeavesTheWindowAlone()
+    {
+        toolkit::guard([&] {
+            m_app->OpenDeepDive(QStringLiteral("testi\\manca.rtf"), QStringLiteral("Titolo"));
+        });
+        QCOMPARE(m_fx.boxes->texts(),
+                 QStringList{QStringLiteral("Cannot open file testi\\manca.rtf.")});
+        QVERIFY(!m_app->isVisible());
+        QCOMPARE(m_app->StatusBar1->text(), QString());
+        QCOMPARE(m_app->RichEdit1->toPlainText(),
+                 QStringLiteral("Errore, non è stato trovato il file!"));
+    }
+
+    void activationEnablesTheMainWindowsDeepDivePrint()
+    {
+        QVERIFY(!form().Stampaapprofondimento1->enabled());
+        run(m_app.get(), &TAppForm::FormActivate);
+        QVERIFY(form().Stampaapprofondimento1->enabled());
+        // The real activation path.
+        form().Stampaapprofondimento1->setEnabled(false);
+        m_app->show();
+        m_app->activateWindow();
+        QTRY_VERIFY(form().Stampaapprofondimento1->enabled());
+    }
+
+    void printingTheDeepDiveDisablesTheItemConfirmedOrCancelled()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+            QSKIP("pdfinfo is not installed");
+        }
+        toolkit::guard([&] {
+            m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
+                                QStringLiteral("Tolomeo e l'Almagesto"));
+        });
+        run(m_app.get(), &TAppForm::FormActivate);
+        m_fx.boxes->confirmPrint = false;
+        run(m_app.get(), &TAppForm::Stampa1Click);
+        QVERIFY(!form().Stampaapprofondimento1->enabled());
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("stampa0.pdf"))));
+
+        run(m_app.get(), &TAppForm::FormActivate);
+        m_fx.boxes->confirmPrint = true;
+        run(&form(), &TForm1::Stampaapprofondimento1Click); // "File" menu: the same command
+        QVERIFY(!form().Stampaapprofondimento1->enabled());
+        const QString pdf = QDir::current().filePath(QStringLiteral("stampa1.pdf"));
+        QVERIFY(pdfInfo(pdf).contains(
+            QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti\\n"))));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Il grande libro di Tolomeo")));
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
+    void pagePrintIsTheSameFromBothCommands()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+            QSKIP("pdfinfo is not installed");
+        }
+        m_fx.boxes->confirmPrint = false;
+        run(&form(), &TForm1::Stampascheda1Click); // cancelled: nothing happens
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("stampa0.pdf"))));
+        m_fx.boxes->confirmPrint = true;
+        run(&form(), &TForm1::Stampascheda1Click);
+        run(&form(), &TForm1::Stampa1Click);
+        for (const char *name : {"stampa1.pdf", "stampa2.pdf"}) {
+            const QString pdf = QDir::current().filePath(QString::fromLatin1(name));
+            QVERIFY2(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral(
+                         "Title:\\s+Quelvaro - Programma di Dalvenno  Lorsenna\\n"))),
+                     name);
+            QVERIFY(pdfText(pdf).contains(QStringLiteral("Il testo della pagina uno")));
+        }
+    }
+
+    void selectAllAndCopyThePageText()
+    {
+        QGuiApplication::clipboard()->clear();
+        run(&form(), &TForm1::Pop1Click);
+        run(&form(), &TForm1::Copia2Click);
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        QCOMPARE(mime->text().trimmed(), QStringLiteral("Il testo della pagina uno"));
+        QVERIFY(mime->hasFormat(QStringLiteral("text/rtf")));
+        QVERIFY(mime->hasHtml());
+    }
+};
+
+QTEST_MAIN(TestDeepDive)
+#include "tst_deepdive.moc"
