@@ -1,9 +1,40 @@
 #include "Retro.h"
 
+#include "picture.h"
+#include "quelvaro_builtin.h"
+#include "richview.h"
 #include "shared.h"
 
 TRetroForm::TRetroForm()
     : toolkit::Form(QStringLiteral("Retrogradazione di Marte"), QSize(603, 443),
                     toolkit::Border::Single, toolkit::SystemMenu)
 {
+    Image2 = new toolkit::Picture(client());
+    Image2->setGeometry(0, 0, 603, 443);
+    Image2->setStretch(true);
+    Image2->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_parchment")));
+
+    Image1 = new toolkit::Picture(client());
+    Image1->setGeometry(352, 32, 241, 377);
+    Image1->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_mars")));
+
+    RichEdit1 = new toolkit::RichView(client());
+    RichEdit1->setGeometry(16, 16, 321, 409);
+    RichEdit1->setBorder(true);
+    RichEdit1->setBackground(palette().color(QPalette::Base));
+    RichEdit1->setReadOnly(false);
+    RichEdit1->setCreationText(QStringLiteral("RichEdit1"));
+
+    connect(this, &toolkit::Form::activated, this,
+            [this] { m_activationGuard.run([this] { FormActivate(); }); });
+}
+
+void TRetroForm::OpenRetro()
+{
+    showAndRaise();
+}
+
+void TRetroForm::FormActivate()
+{
+    RichEdit1->loadFromFile(QStringLiteral("testi\\retro.rtf"));
 }
