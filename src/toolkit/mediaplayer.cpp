@@ -96,8 +96,6 @@ public:
         update();
     }
 
-    const QImage &image() const { return m_image; }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -112,11 +110,6 @@ private:
 void warmUpMedia()
 {
     std::thread([] { gst_init(nullptr, nullptr); }).detach();
-}
-
-QString probeMedia(const QString &filePath)
-{
-    return probe(filePath).error;
 }
 
 MediaPlayer::MediaPlayer(QObject *parent, Device device) : QObject(parent), m_device(device) {}

@@ -34,7 +34,6 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &contentPath) { m_fileName = contentPath; }
     void setDisplay(QWidget *panel);
-    QWidget *display() const { return m_display; }
 
     bool isOpen() const { return !m_openPath.isEmpty(); }
     bool isPlaying() const;
@@ -83,9 +82,5 @@ private:
 // Starts the media service's own start-up on a thread of its own, so that the first Open
 // finds it ready; call once, early.
 void warmUpMedia();
-
-// Asks the media service whether a file can be played; returns its error text, or an empty
-// string when it can. Answers synchronously.
-QString probeMedia(const QString &filePath);
 
 } // namespace toolkit
