@@ -31,11 +31,21 @@ for t in 1 Inadeguatezza; do
   printf '{\\rtf1\\ansi Testo %s\\par}' "$t" > "$work/testi/$t.rtf"
 done
 
-# A display of our own.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-xvfb_pid=$(pgrep -n Xvfb)
+# A display of our own: Xvfb writes its number once it accepts clients.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=$(tr -dc '0-9' <"$work/display")
+[ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=":$display"
+for _ in $(seq 1 50); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "no X server answers on $DISPLAY"
 
 (cd "$work" && exec "$program") >"$work/log" 2>&1 &
 app_pid=$!
