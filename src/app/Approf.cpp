@@ -48,9 +48,14 @@ TAppForm::~TAppForm() = default;
 
 void TAppForm::OpenDeepDive(const QString &textFile, const QString &title)
 {
+    LoadDeepDive(textFile, title);
+    showAndRaise();
+}
+
+void TAppForm::LoadDeepDive(const QString &textFile, const QString &title)
+{
     RichEdit1->loadFromFile(textFile);
     StatusBar1->setText(title);
-    showAndRaise();
 }
 
 void TAppForm::FormActivate()

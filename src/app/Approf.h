@@ -31,6 +31,8 @@ public:
 
     // The deep-dive opening: the text file, then its title, then the window to the front.
     void OpenDeepDive(const QString &textFile, const QString &title);
+    // Its first two steps: the text file, then its title; the window is left as it is.
+    void LoadDeepDive(const QString &textFile, const QString &title);
 
     void FormActivate();
     void Selezionatutto1Click();

@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "Approf.h"
+#include "Info.h"
+#include "Retro.h"
 #include "dialogs.h"
 #include "failure.h"
 #include "fonts.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <iterator>
+#include <utility>
 
 using toolkit::handler;
 
@@ -151,6 +154,18 @@ void TForm1::buildControls()
     connect(Label2, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label2MouseMove));
     connect(Label4, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label4MouseMove));
     connect(Image1, &toolkit::Picture::mouseMoved, this, handler(this, &TForm1::Image1MouseMove));
+
+    connect(Label6, &toolkit::Label::clicked, this, handler(this, &TForm1::Label6Click));
+    connect(Label7, &toolkit::Label::clicked, this, handler(this, &TForm1::Label7Click));
+    connect(Label9, &toolkit::Label::clicked, this, handler(this, &TForm1::Label9Click));
+    connect(Label10, &toolkit::Label::clicked, this, handler(this, &TForm1::Label10Click));
+    connect(Label6, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label6MouseMove));
+    connect(Label7, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label7MouseMove));
+    connect(Label8, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label8MouseMove));
+    connect(Label9, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label9MouseMove));
+    connect(Label10, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label10MouseMove));
+
+    connect(this, &toolkit::Form::activated, this, handler(this, &TForm1::FormActivate));
 }
 
 void TForm1::buildMenus()
@@ -192,25 +207,48 @@ void TForm1::buildMenus()
         connect(item, &toolkit::MenuItem::clicked, this, handler(this, page.click));
     }
 
-    QMenu *approfondimenti = bar->addMenu(QStringLiteral("&Approfondimenti"));
-    for (const char *caption : {"A&ristotele", "&Tolomeo", "Copernico", "Tyco Brahe",
-                                "Johannes Kepler", "Galileo Galilei"}) {
-        new toolkit::MenuItem(approfondimenti, QString::fromUtf8(caption));
-    }
-    approfondimenti->addSeparator();
-    for (const char *caption :
-         {"L'Al&magesto", "La &retrogradazione", "De revolutionibus orbium coelesti",
-          "Le tre Leggi di Keplero", "Galileo e il canocchiale", "I processi a Galileo Galilei",
-          "Metodo e filosofia"}) {
-        new toolkit::MenuItem(approfondimenti, QString::fromUtf8(caption));
-    }
-
-    QMenu *filmati = bar->addMenu(QStringLiteral("&Filmati"));
-    for (const char *caption :
-         {"Il &Sistema aristotelico-tolemaico", "Il Sistema &copernicano", "Il Sistema &Tyconico",
-          "Il cosmo di &Keplero", "Il ca&nocchiale"}) {
-        new toolkit::MenuItem(filmati, QString::fromUtf8(caption));
-    }
+    struct Command
+    {
+        const char *caption; // null: a separator
+        void (TForm1::*click)();
+    };
+    static const Command references[] = {
+        {"A&ristotele", &TForm1::Aristotele1Click},
+        {"&Tolomeo", &TForm1::Tolomeo1Click},
+        {"Copernico", &TForm1::Copernico1Click},
+        {"Tyco Brahe", &TForm1::TycoBrahe1Click},
+        {"Johannes Kepler", &TForm1::JohannesKepler1Click},
+        {"Galileo Galilei", &TForm1::GalileoGalilei1Click},
+        {nullptr, nullptr},
+        {"L'Al&magesto", &TForm1::LAlmagesto2Click},
+        {"La &retrogradazione", &TForm1::Laretrogradazione1Click},
+        {"De revolutionibus orbium coelesti", &TForm1::Derivolutionibusorbiumcoelesti1Click},
+        {"Le tre Leggi di Keplero", nullptr},
+        {"Galileo e il canocchiale", &TForm1::Galileoeilcanocchiale1Click},
+        {"I processi a Galileo Galilei", &TForm1::IprocessiaGalileoGalilei1Click},
+        {"Metodo e filosofia", &TForm1::Metodoefilosofia1Click},
+    };
+    static const Command films[] = {
+        {"Il &Sistema aristotelico-tolemaico", nullptr},
+        {"Il Sistema &copernicano", nullptr},
+        {"Il Sistema &Tyconico", nullptr},
+        {"Il cosmo di &Keplero", nullptr},
+        {"Il ca&nocchiale", nullptr},
+    };
+    const auto addCommands = [this](QMenu *menu, const auto &commands) {
+        for (const Command &command : commands) {
+            if (!command.caption) {
+                menu->addSeparator();
+                continue;
+            }
+            auto *item = new toolkit::MenuItem(menu, QString::fromUtf8(command.caption));
+            if (command.click) {
+                connect(item, &toolkit::MenuItem::clicked, this, handler(this, command.click));
+            }
+        }
+    };
+    addCommands(bar->addMenu(QStringLiteral("&Approfondimenti")), references);
+    addCommands(bar->addMenu(QStringLiteral("&Filmati")), films);
 
     QMenu *opzioni = bar->addMenu(QStringLiteral("&Opzioni"));
     Musica1 = new toolkit::MenuItem(opzioni, QStringLiteral("Audio"));
@@ -225,7 +263,9 @@ void TForm1::buildMenus()
     connect(Motivo31, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo31Click));
 
     QMenu *aiuto = bar->addMenu(QStringLiteral("&Aiuto"));
-    new toolkit::MenuItem(aiuto, QStringLiteral("Informazioni"));
+    auto *informazioni2 = new toolkit::MenuItem(aiuto, QStringLiteral("Informazioni"));
+    connect(informazioni2, &toolkit::MenuItem::clicked, this,
+            handler(this, &TForm1::Informazioni2Click));
 
     PopupMenu1 = new QMenu(this);
     auto *pop1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("&Seleziona tutto"));
@@ -584,4 +624,204 @@ void TForm1::Image1MouseMove()
             arrow->setColor(colours::olive);
         }
     }
+    for (toolkit::Label *link : {Label6, Label7, Label8, Label9, Label10}) {
+        if (link->color() == colours::red) {
+            link->setColor(colours::blue);
+        }
+    }
+}
+
+void TForm1::FormActivate()
+{
+    // Closing the credits hands the activation back to this window: that activation does not
+    // bring them up again at once; the next one from elsewhere does while they are pending.
+    if (CreditsPending && !InfoForm->isVisible() && activatedFrom() != InfoForm->windowHandle()) {
+        toolkit::showModal(InfoForm);
+    }
+}
+
+void TForm1::Informazioni2Click()
+{
+    toolkit::showModal(InfoForm);
+}
+
+namespace {
+
+// A link to a deep-dive text: the label's caption, the text file and the text's title.
+struct DeepDiveLink
+{
+    const char *caption;
+    const char *file;
+    const char *title;
+};
+
+const DeepDiveLink kLabel6Links[] = {
+    {"Aristotele", "testi\\aristotele.rtf", "Aristotele"},
+    {"L'Almagesto", "testi\\almagesto.rtf", "Tolomeo e l'Almagesto"},
+    {"Niccolò Copernico", "testi\\nCopernico.rtf", "Niccolò Copernico"},
+    {"Tyco Brahe", "testi\\TBrahe.rtf", "Tyco Brahe"},
+    {"Keplero", "testi\\Kepler.rtf", "Johannes Kepler"},
+    {"Galilei", "testi\\GalileoGalilei.rtf", "Galileo Galilei"},
+};
+
+const DeepDiveLink kLabel7Links[] = {
+    {"Tolomeo", "testi\\tolomeo.rtf", "Tolomeo"},
+    {"Gli Epicicli", "testi\\epicicli.rtf", "Tolomeo: gli epicicli"},
+    {"Galileo e il canocchiale", "testi\\canocchiale.rtf", "Galileo e il canocchiale"},
+};
+
+// Every row whose caption is the label's loads its text; the window comes up in any case.
+template <std::size_t N>
+void openDeepDiveLink(const toolkit::Label *label, const DeepDiveLink (&links)[N])
+{
+    for (const DeepDiveLink &link : links) {
+        if (label->caption() == QString::fromUtf8(link.caption)) {
+            AppForm->LoadDeepDive(QString::fromUtf8(link.file), QString::fromUtf8(link.title));
+        }
+    }
+    AppForm->showAndRaise();
+}
+
+struct TopicLink
+{
+    const char *caption;
+    void (*open)();
+};
+
+const TopicLink kLabel9Links[] = {
+    {" Il problema della retrogradazione dei pianeti", [] { RetroForm->OpenRetro(); }},
+    {"De revolutionibus orbium coelesti",
+     [] {
+         AppForm->OpenDeepDive(QStringLiteral("testi\\teoriacopernico.rtf"),
+                               QStringLiteral("Copernico: De revolutionibus orbium coelesti"));
+     }},
+    {"I processi",
+     [] {
+         AppForm->OpenDeepDive(QStringLiteral("testi\\processi.rtf"),
+                               QStringLiteral("Galileo: il processo"));
+     }},
+};
+
+} // namespace
+
+void TForm1::Label6Click()
+{
+    openDeepDiveLink(Label6, kLabel6Links);
+}
+
+void TForm1::Label7Click()
+{
+    openDeepDiveLink(Label7, kLabel7Links);
+}
+
+void TForm1::Label9Click()
+{
+    for (const TopicLink &link : kLabel9Links) {
+        if (Label9->caption() == QString::fromUtf8(link.caption)) {
+            link.open();
+        }
+    }
+}
+
+void TForm1::Label10Click()
+{
+    AppForm->OpenDeepDive(QStringLiteral("testi\\metodo.rtf"),
+                          QStringLiteral("Galileo: metodo e filosofia"));
+}
+
+void TForm1::Label6MouseMove()
+{
+    Label6->setColor(colours::red);
+}
+
+void TForm1::Label7MouseMove()
+{
+    Label7->setColor(colours::red);
+}
+
+void TForm1::Label8MouseMove()
+{
+    Label8->setColor(colours::red);
+}
+
+void TForm1::Label9MouseMove()
+{
+    Label9->setColor(colours::red);
+}
+
+void TForm1::Label10MouseMove()
+{
+    Label10->setColor(colours::red);
+}
+
+void TForm1::borrowLabel(toolkit::Label *label, const QString &caption, void (TForm1::*click)())
+{
+    struct GiveBack
+    {
+        toolkit::Label *label;
+        QString saved;
+        ~GiveBack() { label->setCaption(saved); }
+    } giveBack{label, label->caption()};
+    label->setCaption(caption);
+    (this->*click)();
+}
+
+void TForm1::Aristotele1Click()
+{
+    borrowLabel(Label6, QStringLiteral("Aristotele"), &TForm1::Label6Click);
+}
+
+void TForm1::Tolomeo1Click()
+{
+    borrowLabel(Label7, QStringLiteral("Tolomeo"), &TForm1::Label7Click);
+}
+
+void TForm1::Copernico1Click()
+{
+    borrowLabel(Label6, QStringLiteral("Niccolò Copernico"), &TForm1::Label6Click);
+}
+
+void TForm1::TycoBrahe1Click()
+{
+    borrowLabel(Label6, QStringLiteral("Tyco Brahe"), &TForm1::Label6Click);
+}
+
+void TForm1::JohannesKepler1Click()
+{
+    borrowLabel(Label6, QStringLiteral("Keplero"), &TForm1::Label6Click);
+}
+
+void TForm1::GalileoGalilei1Click()
+{
+    borrowLabel(Label6, QStringLiteral("Galilei"), &TForm1::Label6Click);
+}
+
+void TForm1::LAlmagesto2Click()
+{
+    borrowLabel(Label6, QStringLiteral("L'Almagesto"), &TForm1::Label6Click);
+}
+
+void TForm1::Laretrogradazione1Click()
+{
+    RetroForm->OpenRetro();
+}
+
+void TForm1::Derivolutionibusorbiumcoelesti1Click()
+{
+    borrowLabel(Label9, QStringLiteral("De revolutionibus orbium coelesti"), &TForm1::Label9Click);
+}
+
+void TForm1::Galileoeilcanocchiale1Click()
+{
+    borrowLabel(Label7, QStringLiteral("Galileo e il canocchiale"), &TForm1::Label7Click);
+}
+
+void TForm1::IprocessiaGalileoGalilei1Click()
+{
+    borrowLabel(Label9, QStringLiteral("I processi"), &TForm1::Label9Click);
+}
+
+void TForm1::Metodoefilosofia1Click()
+{
+    Label10Click();
 }

@@ -82,6 +82,34 @@ public:
     void Label4MouseMove();
     void Image1MouseMove();
 
+    void FormActivate();
+    void Informazioni2Click();
+
+    // The link labels: a click opens what the label's current caption names.
+    void Label6Click();
+    void Label7Click();
+    void Label9Click();
+    void Label10Click();
+    void Label6MouseMove();
+    void Label7MouseMove();
+    void Label8MouseMove();
+    void Label9MouseMove();
+    void Label10MouseMove();
+
+    // The reference menus: each command borrows a link label for one click.
+    void Aristotele1Click();
+    void Tolomeo1Click();
+    void Copernico1Click();
+    void TycoBrahe1Click();
+    void JohannesKepler1Click();
+    void GalileoGalilei1Click();
+    void LAlmagesto2Click();
+    void Laretrogradazione1Click();
+    void Derivolutionibusorbiumcoelesti1Click();
+    void Galileoeilcanocchiale1Click();
+    void IprocessiaGalileoGalilei1Click();
+    void Metodoefilosofia1Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -90,6 +118,9 @@ private:
     void buildMenus();
     void startMusic();
     void applyMotifRule();
+    // Puts `caption` on `label` for the length of one run of its click handler, then gives
+    // the label its own caption back, also when the handler fails.
+    void borrowLabel(toolkit::Label *label, const QString &caption, void (TForm1::*click)());
 
     toolkit::RepeatingGuard m_tickGuard;
 };

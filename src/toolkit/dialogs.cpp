@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -64,6 +65,8 @@ public:
 
     void showModal(QWidget *window) override
     {
+        // As a dialog does, the window gives the activation back to the one that had it.
+        QPointer<QWidget> before(QApplication::activeWindow());
         QPointer<QWidget> guarded(window);
         QEventLoop loop;
         ModalWatcher watcher(window, &loop);
@@ -76,6 +79,9 @@ public:
         }
         if (guarded) {
             guarded->setWindowModality(Qt::NonModal);
+        }
+        if (before && before != guarded && before->isVisible()) {
+            before->activateWindow();
         }
     }
 };

@@ -1,14 +1,52 @@
 #include "form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace toolkit {
+
+namespace {
+
+// Follows the program's focus window, remembering the one before the current one, so that
+// an activation can tell where it came from whatever order Qt's own handlers run in.
+class FocusHistory : public QObject
+{
+public:
+    static FocusHistory &instance()
+    {
+        static FocusHistory *history = new FocusHistory(qApp);
+        return *history;
+    }
+
+    QWindow *before(const QWindow *window) const
+    {
+        return m_current == window ? m_previous.data() : m_current.data();
+    }
+
+private:
+    explicit FocusHistory(QObject *parent) : QObject(parent)
+    {
+        m_current = QGuiApplication::focusWindow();
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+            m_previous = m_current;
+            m_current = window;
+        });
+    }
+
+    QPointer<QWindow> m_current;
+    QPointer<QWindow> m_previous;
+};
+
+} // namespace
 
 Form::Form(const QString &caption, QSize clientSize, Border border, int titleButtons)
     : m_client(new QWidget(this))
 {
+    FocusHistory::instance();
     setWindowTitle(caption);
     setCentralWidget(m_client);
 
@@ -46,6 +84,11 @@ void Form::showAndRaise()
     show();
     raise();
     activateWindow();
+}
+
+QWindow *Form::activatedFrom() const
+{
+    return FocusHistory::instance().before(windowHandle());
 }
 
 bool Form::event(QEvent *event)

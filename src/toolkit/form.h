@@ -31,6 +31,9 @@ public:
     void setClientColor(const QColor &color);
     // Brings the window to the front, showing it modelessly if it is hidden.
     void showAndRaise();
+    // While the window is becoming active: the window of this program that was active just
+    // before it, or null when none was (another program, or nothing, had the focus).
+    QWindow *activatedFrom() const;
 
 signals:
     void activated();

@@ -4,6 +4,7 @@
 
 #include "recorder.h"
 
+#include "Info.h"
 #include "Main.h"
 #include "failure.h"
 #include "fonts.h"
@@ -36,9 +37,14 @@ public:
         boxes = std::make_unique<RecordingResponder>();
         m_form = std::make_unique<TForm1>();
         Form1 = m_form.get();
+        // The credits come up when the main window is first activated.
+        m_info = std::make_unique<TInfoForm>();
+        InfoForm = m_info.get();
     }
     void stop()
     {
+        m_info.reset();
+        InfoForm = nullptr;
         m_form.reset();
         Form1 = nullptr;
         boxes.reset();
@@ -66,4 +72,5 @@ private:
     QTemporaryDir m_dir;
     QString m_oldCwd;
     std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TInfoForm> m_info;
 };
