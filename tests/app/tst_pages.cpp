@@ -109,7 +109,8 @@ private slots:
         }
     }
 
-    // What each page ends up showing, reached from page 1 through the "Schede" menu.
+    // What each page ends up showing, reached through the "Schede" menu from a page that moved
+    // the labels and pictures elsewhere, so that every step of the common prologue shows.
     void pagesShowTheirLayout_data()
     {
         QTest::addColumn<int>("page");
@@ -128,39 +129,41 @@ private slots:
         QTest::addColumn<QString>("image3File");
         QTest::addColumn<int>("image3Top");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
 
         QTest::newRow("1") << 1 << "1. L'universo degli antichi e dei medioevali."
                            << "Aristotele" << QPoint(336, 336) << "Tolomeo" << QPoint(576, 424)
                            << "" << 96 << "" << QPoint(352, 456) << false << "Pic/tolomem.bmp"
-                           << QRect(576, 152, 251, 345) << "Pic/Aristotele.bmp" << 67 << "1";
+                           << QRect(576, 152, 520, 345) << "Pic/Aristotele.bmp" << 67 << "1" << 6;
         QTest::newRow("2") << 2 << "2. Inadeguatezza dell'astronomia e della fìsica tradizionali"
                            << "L'Almagesto" << QPoint(336, 336) << "Gli Epicicli"
                            << QPoint(576, 424) << "Il sistema aristotelico-tolemaico" << 96
                            << " Il problema della retrogradazione dei pianeti" << QPoint(352, 456)
                            << false << "Pic/soltolo.bmp" << QRect(530, 144, 251, 345)
-                           << "Pic/1tolom.bmp" << 67 << "Inadeguatezza";
+                           << "Pic/1tolom.bmp" << 67 << "Inadeguatezza" << 6;
         QTest::newRow("3")
             << 3 << "3. Il compromesso copernicano tra la nuova astronomia e la vecchia fìsica"
             << "Niccolò Copernico" << QPoint(336, 336) << "" << QPoint(576, 424)
             << "Il sistema copernicano" << 96 << "De revolutionibus orbium coelesti"
-            << QPoint(352, 456) << false << "Pic/siscop.bmp" << QRect(535, 150, 251, 345)
-            << "Pic/Copernicov.bmp" << 67 << "copernico";
+            << QPoint(352, 456) << false << "Pic/siscop.bmp" << QRect(535, 150, 520, 345)
+            << "Pic/Copernicov.bmp" << 67 << "copernico" << 6;
         QTest::newRow("4") << 4 << "4. Né Tolomeo né Copernico"
                            << "Tyco Brahe" << QPoint(336, 336) << "" << QPoint(576, 424)
                            << "Il sistema tyconico" << 96 << "" << QPoint(352, 456) << false
                            << "Pic/brahesis.bmp" << QRect(470, 130, 320, 345) << "Pic/tbrahe.bmp"
-                           << 135 << "brahe";
+                           << 135 << "brahe" << 6;
         QTest::newRow("5") << 5 << "5. Keplero e la ricerca di un sistema per salvare i fenomeni"
                            << "Keplero" << QPoint(336, 236) << "" << QPoint(576, 424)
                            << "Il cosmo di Keplero" << 240 << "Le tre leggi di Keplero"
                            << QPoint(580, 100) << false << "Pic/kepsis.bmp"
-                           << QRect(470, 270, 320, 345) << "Pic/kep2 .bmp" << 67 << "keplero";
+                           << QRect(470, 270, 320, 345) << "Pic/kep2 .bmp" << 67 << "keplero" << 6;
         QTest::newRow("6") << 6
                            << "6. L'autonomia della scienza e il rifiuto del principio di autorità."
                            << "Galilei" << QPoint(336, 258) << "Galileo e il canocchiale"
                            << QPoint(550, 130) << "Il canocchiale" << 230 << "I processi"
                            << QPoint(340, 456) << true << "Pic/5galilei.bmp"
-                           << QRect(420, 260, 520, 345) << "Pic/galilei.bmp" << 55 << "fedescienza";
+                           << QRect(420, 260, 520, 345) << "Pic/galilei.bmp" << 55 << "fedescienza"
+                           << 5;
     }
     void pagesShowTheirLayout()
     {
@@ -180,6 +183,7 @@ private slots:
         QFETCH(QString, image3File);
         QFETCH(int, image3Top);
         QFETCH(QString, text);
+        QFETCH(int, from);
 
         void (TForm1::*items[])() = {
             &TForm1::N1Luniversodegliantichiedeimedioevali1Click,
@@ -189,6 +193,7 @@ private slots:
             &TForm1::N5Kepleroelaricercadisalvareifenomeni1Click,
             &TForm1::N6GalileoGalilei1Click,
         };
+        run(items[from - 1]);
         run(items[page - 1]);
 
         QCOMPARE(m_fx.boxes->texts(), QStringList());
