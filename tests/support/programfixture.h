@@ -1,0 +1,88 @@
+// The six windows of the program, made as the program makes them, in a folder of their own
+// that holds small content files and is the working directory while the fixture lives. Every
+// text names its own file, so that a test can tell which file a view shows.
+#pragma once
+
+#include "recorder.h"
+
+#include "failure.h"
+#include "fonts.h"
+#include "program.h"
+#include "shared.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ProgramFixture
+{
+public:
+    static inline const char *const kTexts[] = {
+        "1",          "Inadeguatezza", "copernico",   "brahe",
+        "keplero",    "fedescienza",   "aristotele",  "almagesto",
+        "nCopernico", "TBrahe",        "Kepler",      "GalileoGalilei",
+        "tolomeo",    "epicicli",      "canocchiale", "teoriacopernico",
+        "processi",   "metodo",        "retro",
+    };
+    static inline const char *const kPictures[] = {
+        "tolomem",  "Aristotele", "soltolo", "1tolom", "siscop",   "Copernicov",
+        "brahesis", "tbrahe",     "kepsis",  "kep2 ",  "5galilei", "galilei",
+    };
+
+    ProgramFixture() : m_oldCwd(QDir::currentPath())
+    {
+        toolkit::installFonts();
+        QDir::setCurrent(m_dir.path());
+        for (const char *name : kTexts) {
+            writeText(name);
+        }
+        for (const char *name : kPictures) {
+            fixture::writeBmp(QStringLiteral("Pic/%1.bmp").arg(QLatin1String(name)), {20, 20},
+                              Qt::darkGreen);
+        }
+        fixture::writeFile(QStringLiteral("Audio/a038.wav"), fixture::wav(0.3));
+    }
+    ~ProgramFixture()
+    {
+        stop();
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    // The text a file of `name` shows.
+    static QString textOf(const QString &name) { return QStringLiteral("Testo ") + name; }
+    static void writeText(const char *name)
+    {
+        fixture::writeFile(QStringLiteral("testi/%1.rtf").arg(QLatin1String(name)),
+                           QByteArray("{\\rtf1\\ansi Testo ") + name + "\\par}");
+    }
+
+    // Creates the six windows afresh, which runs the main window's creation handler.
+    void start()
+    {
+        PageNumber = 0;
+        AudioReady = false;
+        CreditsPending = false;
+        AudioWasOn = false;
+        boxes = std::make_unique<RecordingResponder>();
+        m_windows = std::make_unique<Windows>();
+    }
+    void stop()
+    {
+        m_windows.reset();
+        boxes.reset();
+    }
+
+    // Handlers are entered as the program enters them: through the failure rule.
+    template <class Form> void run(Form *form, void (Form::*handler)())
+    {
+        toolkit::guard([&] { (form->*handler)(); });
+    }
+
+    std::unique_ptr<RecordingResponder> boxes;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    std::unique_ptr<Windows> m_windows;
+};
