@@ -635,7 +635,7 @@ void TForm1::FormActivate()
 {
     // Closing the credits hands the activation back to this window: that activation does not
     // bring them up again at once; the next one from elsewhere does while they are pending.
-    if (CreditsPending && !InfoForm->isVisible() && activatedFrom() != InfoForm->windowHandle()) {
+    if (CreditsPending && !InfoForm->isVisible() && !activatedFrom(InfoForm)) {
         toolkit::showModal(InfoForm);
     }
 }

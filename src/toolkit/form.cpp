@@ -86,9 +86,10 @@ void Form::showAndRaise()
     activateWindow();
 }
 
-QWindow *Form::activatedFrom() const
+bool Form::activatedFrom(const QWidget *other) const
 {
-    return FocusHistory::instance().before(windowHandle());
+    const QWindow *before = FocusHistory::instance().before(windowHandle());
+    return before && before == other->windowHandle();
 }
 
 bool Form::event(QEvent *event)

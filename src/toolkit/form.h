@@ -31,9 +31,9 @@ public:
     void setClientColor(const QColor &color);
     // Brings the window to the front, showing it modelessly if it is hidden.
     void showAndRaise();
-    // While the window is becoming active: the window of this program that was active just
-    // before it, or null when none was (another program, or nothing, had the focus).
-    QWindow *activatedFrom() const;
+    // While the window is becoming active: whether `other` was the active window just before
+    // it (rather than another of the program's windows, another program, or nothing).
+    bool activatedFrom(const QWidget *other) const;
 
 signals:
     void activated();

@@ -1,0 +1,219 @@
+#include "programfixture.h"
+
+#include "Approf.h"
+#include "Info.h"
+#include "Main.h"
+#include "label.h"
+#include "menu.h"
+#include "picture.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Shows the credits with the real modal display and, once they are up, does what the reader
+// does next; records every time they were shown.
+class ModalScript : public RecordingResponder
+{
+public:
+    QList<std::function<void(QWidget *)>> steps; // one for each showing, in turn
+    int shown = 0;
+    bool blockedInput = true;
+
+    void showModal(QWidget *window) override
+    {
+        ++shown;
+        modals.append(window);
+        const auto step = steps.isEmpty()
+                              ? std::function<void(QWidget *)>([](QWidget *w) { w->close(); })
+                              : steps.takeFirst();
+        QTimer::singleShot(0, window, [this, window, step] {
+            // While they are up, the main window takes no input: ">>" does not turn the page.
+            const int page = PageNumber;
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {},
+                              Form1->Label2->mapTo(Form1, Form1->Label2->rect().center()));
+            blockedInput =
+                blockedInput && QApplication::activeModalWidget() == window && PageNumber == page;
+            step(window);
+        });
+        real().showModal(window);
+    }
+
+private:
+    toolkit::Responder &real()
+    {
+        toolkit::Responder *mine = toolkit::setResponder(nullptr);
+        toolkit::Responder &theReal = toolkit::responder();
+        toolkit::setResponder(mine);
+        return theReal;
+    }
+};
+
+void closeByTitleBar(QWidget *w)
+{
+    w->close();
+}
+
+void chiudi(QWidget *)
+{
+    QTest::mouseClick(InfoForm->Label6, Qt::LeftButton);
+}
+
+// Activates `window` as the reader would by clicking into it, and lets the events settle.
+void activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTest::qWait(50);
+}
+
+} // namespace
+
+class TestCredits : public QObject
+{
+    Q_OBJECT
+
+    ProgramFixture m_fx;
+    ModalScript *m_script = nullptr;
+
+    void start()
+    {
+        m_fx.start();
+        // The fixture's own responder gives way to one that shows the credits for real.
+        m_fx.boxes.reset();
+        m_fx.boxes = std::make_unique<ModalScript>();
+        m_script = static_cast<ModalScript *>(m_fx.boxes.get());
+    }
+
+private slots:
+    void cleanup() { m_fx.stop(); }
+
+    void theWindowAsTheReaderSeesIt()
+    {
+        start();
+        QCOMPARE(InfoForm->windowTitle(), QStringLiteral("Informazioni"));
+        QCOMPARE(InfoForm->client()->size(), QSize(509, 351));
+        QCOMPARE(InfoForm->Image1->geometry(), QRect(0, 0, 509, 351));
+        QCOMPARE(InfoForm->Image1->pixmap().size(), QSize(530, 356));
+        QVERIFY(!InfoForm->Image1->stretch());
+        struct Expected
+        {
+            toolkit::Label *label;
+            QRect rect;
+            const char *caption;
+            int height;
+            bool bold;
+            bool italic;
+        };
+        const Expected labels[] = {
+            {InfoForm->Label1, {32, 32, 429, 37}, "Lorsenna", 32, false, true},
+            {InfoForm->Label2,
+             {16, 72, 478, 29},
+             "Esercitazione di Laboratorio di didattica",
+             24,
+             true,
+             true},
+            {InfoForm->Label3, {161, 105, 181, 29}, "della Filosofia", 24, true, true},
+            {InfoForm->Label5, {120, 137, 245, 20}, "Anno Accademico 2002-2003", 16, true, true},
+            {InfoForm->Label4, {80, 286, 376, 29}, "Specializzando Dalvenno ", 24, true, true},
+            {InfoForm->Label6, {448, 313, 54, 24}, "Chiudi", 19, false, false},
+        };
+        for (const Expected &e : labels) {
+            QCOMPARE(e.label->geometry(), e.rect);
+            QCOMPARE(e.label->caption(), QString::fromUtf8(e.caption));
+            QCOMPARE(e.label->color(), colours::maroon);
+            QCOMPARE(e.label->font().pixelSize(), e.height);
+            QCOMPARE(e.label->font().bold(), e.bold);
+            QCOMPARE(e.label->font().italic(), e.italic);
+            QVERIFY(!e.label->font().underline());
+            QVERIFY(!e.label->autoFillBackground());
+        }
+        // Drawn in order: the picture first, then the labels 1, 2, 3, 4, 5, 6.
+        const QObjectList order = InfoForm->client()->children();
+        QList<QObject *> expected = {InfoForm->Image1, InfoForm->Label1, InfoForm->Label2,
+                                     InfoForm->Label3, InfoForm->Label4, InfoForm->Label5,
+                                     InfoForm->Label6};
+        QCOMPARE(QList<QObject *>(order.begin(), order.end()), expected);
+
+        // "Chiudi" lights blue under the pointer and goes maroon again over the picture.
+        InfoForm->show();
+        QTest::mouseMove(InfoForm->client(), InfoForm->Label6->geometry().center());
+        QCOMPARE(InfoForm->Label6->color(), colours::blue);
+        QTest::mouseMove(InfoForm->client(), QPoint(300, 200));
+        QCOMPARE(InfoForm->Label6->color(), colours::maroon);
+        InfoForm->hide();
+    }
+
+    // Start-up, the title-bar close and the credits' return, "Chiudi", and "Informazioni".
+    void theCreditsCycle()
+    {
+        start();
+        QVERIFY(CreditsPending);
+        m_script->steps = {closeByTitleBar, chiudi, closeByTitleBar, chiudi};
+
+        activate(Form1); // the loop shows the main window: the credits come up over it
+        QCOMPARE(m_script->shown, 1);
+        QVERIFY(m_script->blockedInput);
+        QTRY_VERIFY(Form1->isActiveWindow()); // closed by the title bar: the activation is back
+        QTest::qWait(100);
+        QCOMPARE(m_script->shown, 1); // ... and it did not bring them up again at once
+        QVERIFY(CreditsPending);
+
+        // Back from the deep-dive window: they return, and "Chiudi" ends them.
+        activate(AppForm);
+        activate(Form1);
+        QCOMPARE(m_script->shown, 2);
+        QVERIFY(!CreditsPending);
+        QVERIFY(!InfoForm->isVisible());
+
+        // From another window, or from another program: no more.
+        activate(AppForm);
+        activate(Form1);
+        QWidget otherProgram;
+        activate(&otherProgram);
+        activate(Form1);
+        QCOMPARE(m_script->shown, 2);
+
+        // "Informazioni" at any time, closed by either means for good.
+        const QList<QAction *> help = Form1->menuBar()->actions().last()->menu()->actions();
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.first()->text(), QStringLiteral("Informazioni"));
+        help.first()->trigger();
+        QCOMPARE(m_script->shown, 3);
+        QTRY_VERIFY(Form1->isActiveWindow());
+        help.first()->trigger();
+        QCOMPARE(m_script->shown, 4);
+        activate(AppForm);
+        activate(Form1);
+        QCOMPARE(m_script->shown, 4);
+        QCOMPARE(m_script->modals, QList<QWidget *>(4, InfoForm));
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
+    void aCreditsClosedByTheTitleBarAreNeverLost()
+    {
+        start();
+        m_script->steps = {closeByTitleBar, closeByTitleBar, closeByTitleBar};
+        activate(Form1);
+        QTRY_VERIFY(Form1->isActiveWindow());
+        // Another program takes the focus and gives it back: the credits come up again.
+        QWidget otherProgram;
+        activate(&otherProgram);
+        activate(Form1);
+        QTRY_COMPARE(m_script->shown, 2);
+        QTRY_VERIFY(Form1->isActiveWindow());
+        activate(AppForm);
+        activate(Form1);
+        QTRY_COMPARE(m_script->shown, 3);
+        QVERIFY(CreditsPending);
+    }
+};
+
+QTEST_MAIN(TestCredits)
+#include "tst_credits.moc"
