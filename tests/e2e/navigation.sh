@@ -1,19 +1,9 @@
 #!/usr/bin/env bash
 # Starts quelvaro under Xvfb beside a small content folder made here, clicks ">>" with a real
 # X pointer event and checks from screenshots that page 2 took the place of page 1.
-set -euo pipefail
 program=$1
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 # A content folder: solid pictures of their own colours, short texts.
 mkdir -p "$work/Pic" "$work/testi"
@@ -31,71 +21,73 @@ for t in 1 Inadeguatezza; do
   printf '{\\rtf1\\ansi Testo %s\\par}' "$t" > "$work/testi/$t.rtf"
 done
 
-# A display of our own: Xvfb writes its number once it accepts clients.
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(tr -dc '0-9' <"$work/display")
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "no X server answers on $DISPLAY"
-
-(cd "$work" && exec "$program") >"$work/log" 2>&1 &
-app_pid=$!
-
-main=""
-for _ in $(seq 1 100); do
-  main=$(xdotool search --name "^Quelvaro - Programma" 2>/dev/null | head -n 1 || true)
-  [ -n "$main" ] && break
-  # Anything the program reports at start-up (a missing motif, the credits) is answered.
-  for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning)$" 2>/dev/null || true); do
-    xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
-  done
-  sleep 0.2
-done
-[ -n "$main" ] || { cat "$work/log"; fail "the main window did not appear"; }
-sleep 1
-for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning|Informazioni)$" 2>/dev/null || true); do
-  xdotool windowfocus --sync "$w" key Escape 2>/dev/null || true
-done
-sleep 0.5
-
-eval "$(xdotool getwindowgeometry --shell "$main")"
-# The client area is 790 x 545 below the menu bar.
-cx=$X
-cy=$((Y + HEIGHT - 545))
+xs_start_server
+xs_start_program "$program"
+xs_wait "the main window" 30 xs_find_main
 
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 region() { convert "$1" -crop "$2" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+# Glyph edges are blended with the maroon background; their cores are pure red.
+arrow_lit() {
+  convert "$1" -crop "41x34+$((cx + 550))+$((cy + 494))" -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 >= 240 && $4 <= 30 && $5 <= 30 { found = 1 } END { exit !found }'
+}
 
-import -window root "$work/before.png"
+# The client area is 790 x 545 below the menu bar; read at each look, for the window may still
+# be placed.
+locate() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local geometry X Y WIDTH HEIGHT SCREEN WINDOW
+  geometry=$(xdotool getwindowgeometry --shell "$main" 2>/dev/null) || return 1
+  eval "$geometry"
+  cx=$X
+  cy=$((Y + HEIGHT - 545))
+}
+# A screenshot, kept if nothing of the program's own came up in front meanwhile.
+shoot() {
+  locate && import -window root "$work/$1.png" && ! xs_answer_windows
+}
+
+page1_shown() {
+  shoot before && [ "$(pixel "$work/before.png" $((cx + 600)) $((cy + 300)))" = "00A000" ]
+}
+xs_until 15 page1_shown || xs_fail "page 1 does not show its picture at Image2's place"
 before_picture=$(pixel "$work/before.png" $((cx + 540)) $((cy + 300)))
 before_number=$(region "$work/before.png" "24x29+$((cx + 510))+$((cy + 493))")
-[ "$(pixel "$work/before.png" $((cx + 600)) $((cy + 300)))" = "00A000" ] ||
-  fail "page 1 does not show its picture at Image2's place"
 
-xdotool mousemove $((cx + 570)) $((cy + 511))
-sleep 0.3
-xdotool click 1
-sleep 1
-import -window root "$work/after.png"
-after_picture=$(pixel "$work/after.png" $((cx + 540)) $((cy + 300)))
-after_number=$(region "$work/after.png" "24x29+$((cx + 510))+$((cy + 493))")
+# A window of the program's own that comes up at the click may take it: then, once that window
+# is answered and page 1 still shows two seconds on, the click is made again.
+click_next() {
+  xdotool mousemove --sync $((cx + 570)) $((cy + 511)) click 1
+  clicks=$((clicks + 1))
+  answered_then=$xs_answered
+  again_at=""
+}
+page2_shown() {
+  shoot after || return 1
+  after_picture=$(pixel "$work/after.png" $((cx + 540)) $((cy + 300)))
+  after_number=$(region "$work/after.png" "24x29+$((cx + 510))+$((cy + 493))")
+  [ "$after_picture" = "0000C8" ] && [ "$before_number" != "$after_number" ] &&
+    arrow_lit "$work/after.png" && return 0
+  if [ "$xs_answered" != "$answered_then" ]; then
+    answered_then=$xs_answered
+    again_at=$((SECONDS + 2))
+  elif [ -n "$again_at" ] && [ "$SECONDS" -ge "$again_at" ] && [ "$clicks" -lt 3 ] &&
+    [ "$(pixel "$work/after.png" $((cx + 600)) $((cy + 300)))" = "00A000" ]; then
+    click_next
+  fi
+  return 1
+}
+clicks=0
+after_picture=""
+after_number=""
+click_next
+xs_until 15 page2_shown || true
 
-[ "$after_picture" = "0000C8" ] || fail "page 2's picture is not at 530,144 (saw $after_picture, before $before_picture)"
-[ "$before_number" != "$after_number" ] || fail "the page number did not change"
+[ "$after_picture" = "0000C8" ] || xs_fail "page 2's picture is not at 530,144 (saw $after_picture, before $before_picture)"
+[ "$before_number" != "$after_number" ] || xs_fail "the page number did not change"
 [ -z "${E2E_KEEP:-}" ] || cp "$work/before.png" "$work/after.png" "$E2E_KEEP/"
 # ">>" lit red under the pointer.
-# Glyph edges are blended with the maroon background; their cores are pure red.
-convert "$work/after.png" -crop "41x34+$((cx + 550))+$((cy + 494))" -depth 8 txt:- |
-  awk -F'[(),]' 'NR > 1 && $3 >= 240 && $4 <= 30 && $5 <= 30 { found = 1 } END { exit !found }' ||
-  fail "the '>>' arrow did not light up red"
+arrow_lit "$work/after.png" || xs_fail "the '>>' arrow did not light up red"
 
 echo "e2e navigation: page 1 -> 2 by a real click, arrow lit"

@@ -1,0 +1,186 @@
+# shellcheck shell=bash
+# Sourced by the whole-program tests: a scratch folder, an X server of the test's own, the
+# program started in it, the windows it may put up answered, and on any failure the X server's
+# and the program's messages printed.
+#
+#   source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+#   ... make the content folder in "$work" ...
+#   xs_start_server
+#   xs_start_program "$program"
+#   xs_wait "the main window" 30 xs_find_main      # polls, answering windows meanwhile
+#   xs_fail "what went wrong"                       # prints both logs, exits 1
+#
+# The server runs with -noreset. Without it, Xvfb resets each time its last fully connected
+# client leaves (an xdpyinfo or xdotool of ours, for instance), and the reset drops every
+# connection still in its set-up handshake: a program starting at that moment gets
+# "could not connect to display" although the server had just answered. The server's log has
+# "client N disconnected" with no "client N connected" before it when that happens.
+
+set -euo pipefail
+
+work=$(mktemp -d)
+xs_server_log="$work/xvfb.log"
+xs_program_log="$work/program.log"
+xs_server_pid=""
+xs_program_pid=""
+# How many times the program's own windows had to be answered.
+xs_answered=0
+xs_reported=""
+
+xs_cleanup() {
+  local status=$?
+  if [ "$status" != 0 ] && [ -z "$xs_reported" ]; then
+    echo "FAIL: the test ended with status $status"
+    xs_print_logs
+  fi
+  xs_stop "$xs_program_pid"
+  xs_stop "$xs_server_pid"
+  rm -rf "$work"
+  return "$status"
+}
+trap xs_cleanup EXIT
+
+# Ends process $1 of ours, killing it if it has not gone within five seconds.
+xs_stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+xs_print_logs() {
+  local log
+  for log in "$xs_server_log" "$xs_program_log"; do
+    [ -f "$log" ] || continue
+    echo "----- $(basename "$log") -----"
+    cat "$log"
+  done
+  echo "-----"
+}
+
+# Says what failed, shows the X server's and the program's messages, and ends the test.
+xs_fail() {
+  xs_reported=1
+  echo "FAIL: $*"
+  xs_print_logs
+  if [ -n "${E2E_KEEP:-}" ]; then
+    cp "$work"/*.log "$work"/*.png "$E2E_KEEP/" 2>/dev/null || true
+  fi
+  exit 1
+}
+
+# An X server of our own on the first free display. It writes the display's number to fd 5
+# once it accepts clients; its log tells each client's coming (once past its handshake) and
+# going.
+xs_start_server() {
+  export QT_QPA_PLATFORM=xcb
+  Xvfb -displayfd 5 -noreset -audit 2 -nolisten tcp -screen 0 1280x1024x24 \
+    5>"$work/display" 2>"$xs_server_log" &
+  xs_server_pid=$!
+  local display=""
+  for _ in $(seq 200); do
+    # The number is complete once its line is.
+    if [ -s "$work/display" ] && [ -z "$(tail -c 1 "$work/display")" ]; then
+      display=$(tr -dc '0-9' <"$work/display")
+      break
+    fi
+    kill -0 "$xs_server_pid" 2>/dev/null || xs_fail "Xvfb ended before it accepted clients"
+    sleep 0.1
+  done
+  [ -n "$display" ] || xs_fail "Xvfb gave no display number within 20 s"
+  export DISPLAY=":$display"
+  xdpyinfo >/dev/null 2>&1 || xs_fail "no X server answers on $DISPLAY"
+}
+
+# Starts the program in the scratch folder, its output kept for the failure report.
+xs_start_program() {
+  (cd "$work" && exec "$1") >"$xs_program_log" 2>&1 &
+  xs_program_pid=$!
+}
+
+# The program's main window once it is on the screen; sets main.
+xs_find_main() {
+  main=$(xdotool search --onlyvisible --name "^Quelvaro - Programma" 2>/dev/null | head -n 1) &&
+    [ -n "$main" ]
+}
+
+# Whether window $1 is mapped and on the screen.
+xs_viewable() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Answers window $1 by running the rest, then waits until it has gone, answering again after a
+# while if it stays (an answer sent before the program could take it).
+xs_answer() {
+  local w=$1 tries
+  shift
+  for tries in 1 2 3; do
+    "$@" || true
+    for _ in $(seq 30); do
+      xs_viewable "$w" || return 0
+      sleep 0.1
+    done
+  done
+  xs_fail "window '$(xdotool getwindowname "$w" 2>/dev/null)' stayed after $tries answers"
+}
+
+xs_press_return() {
+  xdotool windowfocus --sync "$1" key Return 2>/dev/null
+}
+
+# "Chiudi" lies at 448,313 in the credits' 509 x 351 window, 54 x 24.
+xs_click_chiudi() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local geometry X Y WIDTH HEIGHT SCREEN WINDOW
+  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$geometry"
+  xdotool mousemove --sync $((X + 475)) $((Y + 325)) click 1 2>/dev/null
+}
+
+# Answers what the program may put up by itself (a missing motif, an error, the credits) as a
+# person would: Return on a message box, a click on the credits' "Chiudi" link. Succeeds if it
+# answered anything.
+xs_answer_windows() {
+  local answered=1 w
+  for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning)$" 2>/dev/null || true); do
+    xs_answer "$w" xs_press_return "$w"
+    answered=0
+  done
+  for w in $(xdotool search --onlyvisible --name "^Informazioni$" 2>/dev/null || true); do
+    xs_answer "$w" xs_click_chiudi "$w"
+    answered=0
+  done
+  [ "$answered" = 1 ] || xs_answered=$((xs_answered + 1))
+  return "$answered"
+}
+
+# xs_until SECONDS COMMAND...: runs COMMAND every tenth of a second, answering the program's
+# windows before each try, until it succeeds; fails if it does not within SECONDS. Ends the
+# test if the program ends meanwhile.
+xs_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while :; do
+    xs_answer_windows || true
+    "$@" && return 0
+    if [ -n "$xs_program_pid" ] && ! kill -0 "$xs_program_pid" 2>/dev/null; then
+      local status=0
+      wait "$xs_program_pid" || status=$?
+      xs_program_pid=""
+      xs_fail "the program ended (status $status)"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# xs_wait WHAT SECONDS COMMAND...: as xs_until, and fails the test naming WHAT on time-out.
+xs_wait() {
+  local what=$1
+  shift
+  xs_until "$@" || xs_fail "$what: not within $1 s"
+}
