@@ -99,6 +99,9 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
         new FirstPaint(Form1, firstPainted);
     }
     Form1->show();
+    // The program's first window takes the focus, also where no window manager hands it over:
+    // its activation is what brings the credits up.
+    Form1->activateWindow();
     // When the loop ends the windows go before the application does.
     return app.exec();
 }
