@@ -1,10 +1,23 @@
 #include "form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 
 namespace toolkit {
+
+namespace {
+
+// Platforms that put no window on a real screen: the frame they report is made up, and
+// nothing frames the window.
+bool framesAreReal()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 Form::Form(const QString &caption, QSize clientSize, Border border, int titleButtons)
     : m_client(new QWidget(this))
@@ -25,6 +38,7 @@ Form::Form(const QString &caption, QSize clientSize, Border border, int titleBut
     }
     setWindowFlags(flags);
     if (border == Border::Sizeable) {
+        m_sizeable = true;
         m_client->resize(clientSize);
         resize(clientSize);
     } else {
@@ -39,6 +53,12 @@ void Form::setClientColor(const QColor &color)
     pal.setColor(QPalette::Window, color);
     m_client->setPalette(pal);
     m_client->setAutoFillBackground(true);
+}
+
+void Form::setOuterSize(QSize outer)
+{
+    m_outer = outer;
+    m_fitted = false;
 }
 
 void Form::showAndRaise()
@@ -62,6 +82,21 @@ void Form::showEvent(QShowEvent *event)
         centre();
     }
     QMainWindow::showEvent(event);
+    fitToFrame();
+}
+
+// The window manager frames a window after it is mapped; its frame is known at the move
+// or resize that follows.
+void Form::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitToFrame();
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fitToFrame();
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -70,13 +105,29 @@ void Form::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void Form::fitToFrame()
+{
+    if (!m_outer.isValid() || m_fitted || !isVisible() || !framesAreReal()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) {
+        return; // not framed, or not yet
+    }
+    m_fitted = true;
+    resize(m_outer - frame);
+    centre();
+}
+
 void Form::centre()
 {
     const QScreen *s = screen();
     if (!s) {
         return;
     }
-    adjustSize();
+    if (!m_sizeable) {
+        adjustSize(); // the fixed client's size, before the frame is measured
+    }
     const QRect area = s->geometry();
     const QSize outer = frameGeometry().size();
     move(area.x() + (area.width() - outer.width()) / 2,

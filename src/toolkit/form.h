@@ -31,6 +31,10 @@ public:
     void setClientColor(const QColor &color);
     // Brings the window to the front, showing it modelessly if it is hidden.
     void showAndRaise();
+    // For a sizeable window measured with its frame: once the window manager has framed it,
+    // the window is made `outer` in all and centred again. Where nothing frames it (no window
+    // manager, or a platform that draws no windows) the client keeps the size it was made with.
+    void setOuterSize(QSize outer);
 
 signals:
     void activated();
@@ -39,12 +43,19 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void centre();
+    void fitToFrame();
 
     QWidget *m_client;
+    // A sizeable window keeps the size it has: the reader's, or the one it was made with.
+    bool m_sizeable = false;
+    QSize m_outer;         // invalid: the window is measured by its client
+    bool m_fitted = false; // the frame has been measured once; later sizes are the reader's
 };
 
 } // namespace toolkit
