@@ -274,11 +274,18 @@ private slots:
         QCOMPARE(film1->geometry(), QRect(0, 0, 496, 160));
         QCOMPARE(film2->geometry(), QRect(0, 0, 304, 184));
 
+        const QRect area1(0, 280, 496, 160);
+        const QRect area2(496, 376, 304, 184);
         QTest::qWait(300); // a few frames drawn
         const QImage shot = k.client()->grab().toImage();
         // Both films show: not the panels' black.
-        QVERIFY(anyPixel(shot, QRect(0, 280, 496, 160), notBlack));
-        QVERIFY(anyPixel(shot, QRect(496, 376, 304, 184), notBlack));
+        QVERIFY(anyPixel(shot, area1, notBlack));
+        QVERIFY(anyPixel(shot, area2, notBlack));
+        // And both move.
+        QTRY_VERIFY_WITH_TIMEOUT(k.client()->grab().toImage().copy(area1) != shot.copy(area1),
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(k.client()->grab().toImage().copy(area2) != shot.copy(area2),
+                                 5000);
         // The third law below the film stays visible in red, its formula beside it.
         for (toolkit::Label *l : {k.Label6, k.Label7}) {
             const QRect r = l->geometry().translated(k.Panel1->pos());
