@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -82,20 +83,25 @@ void Form::showEvent(QShowEvent *event)
         centre();
     }
     QMainWindow::showEvent(event);
+    if (m_outer.isValid() && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+    }
     fitToFrame();
 }
 
-// The window manager frames a window after it is mapped; its frame is known at the move
-// or resize that follows.
+// A window manager frames a window when it maps it: the frame is known once the window is
+// exposed, or at a move that the framing causes.
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        QMetaObject::invokeMethod(this, &Form::fitToFrame, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Form::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    fitToFrame();
-}
-
-void Form::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
     fitToFrame();
 }
 
