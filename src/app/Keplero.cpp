@@ -1,10 +1,133 @@
 #include "Keplero.h"
 
+#include "fonts.h"
+#include "label.h"
+#include "mediaplayer.h"
+#include "panel.h"
+#include "picture.h"
+#include "quelvaro_builtin.h"
 #include "shared.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kTextHeight = 19;
+constexpr int kHeading = toolkit::Underline;
+constexpr int kBody = toolkit::Regular;
+
+// Red on the window's black, wrapped at word boundaries inside its rectangle.
+toolkit::Label *makeLabel(QWidget *parent, QRect rect, const QString &caption, int styles)
+{
+    auto *label = new toolkit::Label(parent);
+    label->setGeometry(rect);
+    label->setLabelFont(toolkit::font(kTextHeight, styles));
+    label->setInitialCaption(caption);
+    label->setInitialColor(colours::red);
+    label->setOpaque(colours::black);
+    return label;
+}
+
+// At its natural size from the top-left corner.
+toolkit::Picture *makePicture(QWidget *parent, QRect rect, const char *builtin)
+{
+    auto *picture = new toolkit::Picture(parent);
+    picture->setGeometry(rect);
+    picture->setBuiltin(quelvaro::builtin::path(QString::fromLatin1(builtin)));
+    return picture;
+}
+
+// Flat and black, its own caption black on black: only the film drawn into it shows.
+toolkit::Panel *makePanel(QWidget *parent, QRect rect, const QString &caption)
+{
+    auto *panel = new toolkit::Panel(parent);
+    panel->setGeometry(rect);
+    panel->setBevel(false);
+    panel->setBackground(colours::black);
+    panel->setCaptionFont(toolkit::font(kTextHeight), colours::black);
+    panel->setCaption(caption);
+    return panel;
+}
+
+// A player without buttons that draws its film into `display`.
+toolkit::MediaPlayer *makePlayer(QObject *owner, toolkit::Panel *display)
+{
+    auto *player = new toolkit::MediaPlayer(owner, toolkit::MediaPlayer::Device::AviVideo);
+    player->setDisplay(display);
+    return player;
+}
+
+} // namespace
 
 TKepleroForm::TKepleroForm()
     : toolkit::Form(QStringLiteral("Le tre Leggi di Keplero"), QSize(800, 574),
                     toolkit::Border::Sizeable, toolkit::SystemMenu | toolkit::Minimize)
 {
     setClientColor(colours::black);
+    // 808 × 608 with its frame, once a window manager has framed it; without one the client
+    // keeps the 800 × 574 it was made with.
+    setOuterSize(QSize(808, 608));
+
+    QWidget *c = client();
+    // In drawing order, each control over the earlier ones; the panels lie over the labels
+    // and pictures of the window, and a film over the controls of its panel.
+    Label1 = makeLabel(c, {19, 8, 203, 24}, QStringLiteral("Prima Legge di Keplero:"), kHeading);
+    Label2 = makeLabel(
+        c, {19, 37, 473, 24},
+        QStringLiteral("Le orbite dei pianeti sono elittiche con il sole su un fuoco"), kBody);
+    Image1 = makePicture(c, {552, 8, 313, 169}, "kepler_first");
+    Image2 = makePicture(c, {415, 160, 434, 217}, "kepler_second");
+    Label3 = makeLabel(c, {16, 96, 231, 23}, QStringLiteral("Seconda Legge di Keplero:"), kHeading);
+    Label4 = makeLabel(c, {16, 127, 417, 82},
+                       QStringLiteral("La linea che congiunge il sole con un pianeta copre, in "
+                                      "eguali intervalli di tempo, uguali porzioni di superficie "
+                                      "dell'elisse "),
+                       kBody);
+    Label5 = makeLabel(c, {16, 208, 401, 84},
+                       QStringLiteral("ne consegue che la velocità orbitale di ciascun pianeta "
+                                      "varia al variare della distanza dal pianeta dal sole"),
+                       kBody);
+
+    Panel1 = makePanel(c, {0, 280, 497, 297}, QStringLiteral("Panel1"));
+    Label6 =
+        makeLabel(Panel1, {16, 162, 203, 24}, QStringLiteral("Terza Legge di Keplero:"), kHeading);
+    Label7 = makeLabel(Panel1, {16, 189, 473, 84},
+                       QStringLiteral("I quadrati dei periodi di rivoluzione dei pianeti sono "
+                                      "nello stesso rapporto dei cubi delle rispettive distanze "
+                                      "dal Sole"),
+                       kBody);
+    Image3 = makePicture(Panel1, {408, 240, 105, 105}, "kepler_third");
+    MediaPlayer1 = makePlayer(this, Panel1);
+
+    Panel2 = makePanel(c, {496, 376, 305, 185}, QStringLiteral("Panel2"));
+    MediaPlayer2 = makePlayer(this, Panel2);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TKepleroForm::tick);
+    Timer1->start();
+}
+
+void TKepleroForm::OpenKepler()
+{
+    MediaPlayer1->setFileName(QStringLiteral("moovie\\2Legge.avi"));
+    MediaPlayer2->setFileName(QStringLiteral("moovie\\3Legge.avi"));
+    MediaPlayer2->open();
+    MediaPlayer1->open();
+    showAndRaise();
+}
+
+void TKepleroForm::Timer1Timer()
+{
+    // A minimized window is still shown.
+    if (!isVisible()) {
+        return;
+    }
+    MediaPlayer1->play();
+    MediaPlayer2->play();
+}
+
+void TKepleroForm::tick()
+{
+    m_tickGuard.run([this] { Timer1Timer(); });
 }

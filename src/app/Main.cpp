@@ -2,6 +2,7 @@
 
 #include "Approf.h"
 #include "Info.h"
+#include "Keplero.h"
 #include "Retro.h"
 #include "dialogs.h"
 #include "failure.h"
@@ -223,7 +224,7 @@ void TForm1::buildMenus()
         {"L'Al&magesto", &TForm1::LAlmagesto2Click},
         {"La &retrogradazione", &TForm1::Laretrogradazione1Click},
         {"De revolutionibus orbium coelesti", &TForm1::Derivolutionibusorbiumcoelesti1Click},
-        {"Le tre Leggi di Keplero", nullptr},
+        {"Le tre Leggi di Keplero", &TForm1::Le3LeggidiKeplero1Click},
         {"Galileo e il canocchiale", &TForm1::Galileoeilcanocchiale1Click},
         {"I processi a Galileo Galilei", &TForm1::IprocessiaGalileoGalilei1Click},
         {"Metodo e filosofia", &TForm1::Metodoefilosofia1Click},
@@ -695,6 +696,7 @@ const TopicLink kLabel9Links[] = {
          AppForm->OpenDeepDive(QStringLiteral("testi\\teoriacopernico.rtf"),
                                QStringLiteral("Copernico: De revolutionibus orbium coelesti"));
      }},
+    {"Le tre leggi di Keplero", [] { KepleroForm->OpenKepler(); }},
     {"I processi",
      [] {
          AppForm->OpenDeepDive(QStringLiteral("testi\\processi.rtf"),
@@ -809,6 +811,11 @@ void TForm1::Laretrogradazione1Click()
 void TForm1::Derivolutionibusorbiumcoelesti1Click()
 {
     borrowLabel(Label9, QStringLiteral("De revolutionibus orbium coelesti"), &TForm1::Label9Click);
+}
+
+void TForm1::Le3LeggidiKeplero1Click()
+{
+    borrowLabel(Label9, QStringLiteral("Le tre leggi di Keplero"), &TForm1::Label9Click);
 }
 
 void TForm1::Galileoeilcanocchiale1Click()

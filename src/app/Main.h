@@ -106,6 +106,7 @@ public:
     void LAlmagesto2Click();
     void Laretrogradazione1Click();
     void Derivolutionibusorbiumcoelesti1Click();
+    void Le3LeggidiKeplero1Click();
     void Galileoeilcanocchiale1Click();
     void IprocessiaGalileoGalilei1Click();
     void Metodoefilosofia1Click();

@@ -41,6 +41,14 @@ private:
     QPointer<QWindow> m_previous;
 };
 
+// Platforms that put no window on a real screen: the frame they report is made up, and
+// nothing frames the window.
+bool framesAreReal()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 } // namespace
 
 Form::Form(const QString &caption, QSize clientSize, Border border, int titleButtons)
@@ -63,6 +71,7 @@ Form::Form(const QString &caption, QSize clientSize, Border border, int titleBut
     }
     setWindowFlags(flags);
     if (border == Border::Sizeable) {
+        m_sizeable = true;
         m_client->resize(clientSize);
         resize(clientSize);
     } else {
@@ -77,6 +86,12 @@ void Form::setClientColor(const QColor &color)
     pal.setColor(QPalette::Window, color);
     m_client->setPalette(pal);
     m_client->setAutoFillBackground(true);
+}
+
+void Form::setOuterSize(QSize outer)
+{
+    m_outer = outer;
+    m_fitted = false;
 }
 
 void Form::showAndRaise()
@@ -106,6 +121,26 @@ void Form::showEvent(QShowEvent *event)
         centre();
     }
     QMainWindow::showEvent(event);
+    if (m_outer.isValid() && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+    }
+    fitToFrame();
+}
+
+// A window manager frames a window when it maps it: the frame is known once the window is
+// exposed, or at a move that the framing causes.
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        QMetaObject::invokeMethod(this, &Form::fitToFrame, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitToFrame();
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -114,13 +149,29 @@ void Form::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void Form::fitToFrame()
+{
+    if (!m_outer.isValid() || m_fitted || !isVisible() || !framesAreReal()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) {
+        return; // not framed, or not yet
+    }
+    m_fitted = true;
+    resize(m_outer - frame);
+    centre();
+}
+
 void Form::centre()
 {
     const QScreen *s = screen();
     if (!s) {
         return;
     }
-    adjustSize();
+    if (!m_sizeable) {
+        adjustSize(); // the fixed client's size, before the frame is measured
+    }
     const QRect area = s->geometry();
     const QSize outer = frameGeometry().size();
     move(area.x() + (area.width() - outer.width()) / 2,

@@ -34,6 +34,10 @@ public:
     // While the window is becoming active: whether `other` was the active window just before
     // it (rather than another of the program's windows, another program, or nothing).
     bool activatedFrom(const QWidget *other) const;
+    // For a sizeable window measured with its frame: once the window manager has framed it,
+    // the window is made `outer` in all and centred again. Where nothing frames it (no window
+    // manager, or a platform that draws no windows) the client keeps the size it was made with.
+    void setOuterSize(QSize outer);
 
 signals:
     void activated();
@@ -42,12 +46,19 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void centre();
+    void fitToFrame();
 
     QWidget *m_client;
+    // A sizeable window keeps the size it has: the reader's, or the one it was made with.
+    bool m_sizeable = false;
+    QSize m_outer;         // invalid: the window is measured by its client
+    bool m_fitted = false; // the frame has been measured once; later sizes are the reader's
 };
 
 } // namespace toolkit

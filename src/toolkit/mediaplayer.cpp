@@ -74,7 +74,10 @@ Probe probe(const QString &filePath)
 
 } // namespace
 
-// Draws the current frame at its natural size from the panel's top-left corner.
+// Draws the current frame at its natural size from the panel's top-left corner. A frame is
+// only kept when it arrives and becomes a picture when it is painted: the media service
+// waits while a frame is delivered and abandons the film ("Internal data stream error")
+// when that takes too long, as the first conversion can while the graphics stack starts.
 class VideoSurface : public QWidget
 {
 public:
@@ -85,9 +88,9 @@ public:
         if (!frame.isValid()) {
             return;
         }
-        m_image = frame.toImage();
-        if (size() != m_image.size()) {
-            setGeometry(QRect(QPoint(0, 0), m_image.size()));
+        m_frame = frame;
+        if (size() != frame.size()) {
+            setGeometry(QRect(QPoint(0, 0), frame.size()));
         }
         if (!isVisible()) {
             show();
@@ -99,11 +102,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (m_frame.isValid()) {
+            m_image = m_frame.toImage();
+            m_frame = QVideoFrame(); // its buffer goes back to the service
+        }
         QPainter p(this);
         p.drawImage(0, 0, m_image);
     }
 
 private:
+    QVideoFrame m_frame; // arrived, not yet painted
     QImage m_image;
 };
 

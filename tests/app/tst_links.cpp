@@ -1,6 +1,7 @@
 #include "programfixture.h"
 
 #include "Approf.h"
+#include "Keplero.h"
 #include "Main.h"
 #include "Retro.h"
 #include "label.h"
@@ -84,6 +85,11 @@ private slots:
                  "teoriacopernico", "Copernico: De revolutionibus orbium coelesti");
         deepDive("4 Brahe", 4, "Label6", "Tyco Brahe", "TBrahe", "Tyco Brahe");
         deepDive("5 Keplero", 5, "Label6", "Keplero", "Kepler", "Johannes Kepler");
+        QTest::newRow("5 leggi") << 5 << "Label9"
+                                 << "Le tre leggi di Keplero"
+                                 << ""
+                                 << ""
+                                 << "Le tre Leggi di Keplero";
         deepDive("6 Galilei", 6, "Label6", "Galilei", "GalileoGalilei", "Galileo Galilei");
         deepDive("6 canocchiale", 6, "Label7", "Galileo e il canocchiale", "canocchiale",
                  "Galileo e il canocchiale");
@@ -113,6 +119,7 @@ private slots:
         const bool isDeepDive = !file.isEmpty();
         QCOMPARE(AppForm->isVisible(), isDeepDive);
         QCOMPARE(RetroForm->isVisible(), window == QLatin1String("Retrogradazione di Marte"));
+        QCOMPARE(KepleroForm->isVisible(), window == QLatin1String("Le tre Leggi di Keplero"));
         if (isDeepDive) {
             QCOMPARE(deepDiveText(), ProgramFixture::textOf(file));
             QCOMPARE(AppForm->StatusBar1->text(), title);

@@ -41,7 +41,18 @@ public:
             fixture::writeBmp(QStringLiteral("Pic/%1.bmp").arg(QLatin1String(name)), {20, 20},
                               Qt::darkGreen);
         }
-        fixture::writeFile(QStringLiteral("Audio/a038.wav"), fixture::wav(0.3));
+#ifdef QUELVARO_RUNDIR
+        // The films the build made, linked rather than copied: they are large.
+        QDir().mkpath(QStringLiteral("moovie"));
+        const QDir films(QStringLiteral(QUELVARO_RUNDIR "/moovie"));
+        for (const QString &name : films.entryList({QStringLiteral("*.avi")}, QDir::Files)) {
+            QFile::link(films.filePath(name), QStringLiteral("moovie/") + name);
+        }
+#endif
+        for (const char *motif : {"valfior", "a026", "a038"}) {
+            fixture::writeFile(QStringLiteral("Audio/%1.wav").arg(QLatin1String(motif)),
+                               fixture::wav(0.3));
+        }
     }
     ~ProgramFixture()
     {
@@ -50,7 +61,10 @@ public:
     }
 
     // The text a file of `name` shows.
-    static QString textOf(const QString &name) { return QStringLiteral("Testo ") + name; }
+    static QString textOf(const QString &name)
+    {
+        return QStringLiteral("Testo ") + name;
+    }
     static void writeText(const char *name)
     {
         fixture::writeFile(QStringLiteral("testi/%1.rtf").arg(QLatin1String(name)),
