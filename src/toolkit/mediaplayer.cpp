@@ -2,6 +2,7 @@
 
 #include "contentpath.h"
 #include "failure.h"
+#include "playerbar.h"
 
 #include <QAudioOutput>
 #include <QImage>
@@ -72,6 +73,51 @@ Probe probe(const QString &filePath)
     return out;
 }
 
+// A film cut short before its first whole frame is found playable by the discoverer, yet
+// never plays. Decoding up to the first picture tells: returns the service's text when no
+// picture comes ("Unknown error code" when it gives none), a null string when one does.
+QString firstPictureError(const QString &filePath)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+        return kUnknown;
+    }
+    const QByteArray uri = QUrl::fromLocalFile(filePath).toEncoded();
+    g_object_set(playbin, "uri", uri.constData(), "video-sink",
+                 gst_element_factory_make("fakesink", nullptr), "audio-sink",
+                 gst_element_factory_make("fakesink", nullptr), nullptr);
+    QString error;
+    GstBus *bus = gst_element_get_bus(playbin);
+    if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        error = kUnknown;
+    }
+    GstMessage *msg = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+    if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+        GError *err = nullptr;
+        gst_message_parse_error(msg, &err, nullptr);
+        error = err && err->message && *err->message ? QString::fromUtf8(err->message) : kUnknown;
+        g_clear_error(&err);
+    } else if (msg) {
+        GstSample *sample = nullptr;
+        g_object_get(playbin, "sample", &sample, nullptr);
+        if (sample) {
+            gst_sample_unref(sample);
+        } else {
+            error = kUnknown;
+        }
+    } else {
+        error = kUnknown; // no answer in time
+    }
+    if (msg) {
+        gst_message_unref(msg);
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return error;
+}
+
 } // namespace
 
 // Draws the current frame at its natural size from the panel's top-left corner.
@@ -131,6 +177,38 @@ void MediaPlayer::setDisplay(QWidget *panel)
     }
 }
 
+void MediaPlayer::setGeometry(const QRect &rect)
+{
+    m_geometry = rect;
+    if (m_bar) {
+        m_bar->setGeometry(rect);
+    }
+}
+
+void MediaPlayer::setWidth(int width)
+{
+    setGeometry(QRect(m_geometry.topLeft(), QSize(width, m_geometry.height())));
+}
+
+PlayerBar *MediaPlayer::buttonBar() const
+{
+    return m_bar;
+}
+
+MediaPlayer::Mode MediaPlayer::mode() const
+{
+    if (!isOpen()) {
+        return Mode::Closed;
+    }
+    if (m_atEnd) {
+        return Mode::AtEnd;
+    }
+    if (isPlaying()) {
+        return Mode::Playing;
+    }
+    return m_paused ? Mode::Paused : Mode::Stopped;
+}
+
 bool MediaPlayer::isPlaying() const
 {
     return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
@@ -154,10 +232,16 @@ void MediaPlayer::open()
     if (!found.error.isEmpty()) {
         throw Failure(found.error);
     }
+    if (found.hasVideo) {
+        if (const QString error = firstPictureError(path); !error.isNull()) {
+            throw Failure(error);
+        }
+    }
     m_openPath = path;
     m_video = m_device == Device::AviVideo || found.hasVideo;
     m_duration = found.durationMs;
     m_atEnd = false;
+    m_paused = false;
     emit stateChanged();
 }
 
@@ -216,9 +300,11 @@ void MediaPlayer::play()
         m_atEnd = false;
         m_player->setPosition(0);
     }
+    m_paused = false;
     if (m_player->playbackState() != QMediaPlayer::PlayingState) {
         m_player->play();
     }
+    emit stateChanged();
 }
 
 void MediaPlayer::stop()
@@ -227,6 +313,8 @@ void MediaPlayer::stop()
     if (m_player) {
         m_player->pause();
     }
+    m_paused = false;
+    emit stateChanged();
 }
 
 void MediaPlayer::pause()
@@ -235,6 +323,8 @@ void MediaPlayer::pause()
     ensurePlayer();
     if (m_player->playbackState() == QMediaPlayer::PlayingState) {
         m_player->pause();
+        m_paused = true;
+        emit stateChanged();
     } else {
         play();
     }
@@ -254,6 +344,7 @@ void MediaPlayer::close()
     m_audio.reset();
     delete m_surface;
     m_atEnd = false;
+    m_paused = false;
     emit stateChanged();
 }
 
@@ -261,7 +352,12 @@ void MediaPlayer::next()
 {
     requireOpen();
     ensurePlayer();
+    // At the end the medium rests, as after playing through: the next Play starts it again.
+    m_player->pause();
     m_player->setPosition(m_duration);
+    m_atEnd = true;
+    m_paused = false;
+    emit stateChanged();
 }
 
 void MediaPlayer::previous()
@@ -270,6 +366,7 @@ void MediaPlayer::previous()
     ensurePlayer();
     m_atEnd = false;
     m_player->setPosition(0);
+    emit stateChanged();
 }
 
 void MediaPlayer::step(int frames)
@@ -278,8 +375,12 @@ void MediaPlayer::step(int frames)
     ensurePlayer();
     // Films are made at 20 frames a second or near it; a step is one frame's time.
     constexpr qint64 kFrameMs = 50;
+    const qint64 from = m_atEnd ? m_duration : m_player->position();
     m_player->pause();
-    m_player->setPosition(qBound<qint64>(0, m_player->position() + frames * kFrameMs, m_duration));
+    m_player->setPosition(qBound<qint64>(0, from + frames * kFrameMs, m_duration));
+    m_atEnd = false;
+    m_paused = false;
+    emit stateChanged();
 }
 
 } // namespace toolkit
