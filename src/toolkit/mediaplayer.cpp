@@ -5,6 +5,7 @@
 #include "playerbar.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
@@ -28,6 +30,26 @@ void initGStreamer()
 {
     // gst_init serialises its callers: one made early on another thread is waited for here.
     gst_init(nullptr, nullptr);
+}
+
+// Whether `filePath` is an AVI file cut inside its header list. The service's AVI reader,
+// handed such a file, now and then neither fails nor answers until the probe's time runs
+// out, so these are refused before it is asked; it gives no text of its own for them.
+bool aviHeaderCut(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false; // the service reports it
+    }
+    const QByteArray head = file.read(20);
+    if (!head.startsWith("RIFF") || head.mid(8, 4) != "AVI ") {
+        return false;
+    }
+    if (head.size() < 20 || head.mid(12, 4) != "LIST") {
+        return true;
+    }
+    const quint32 listSize = qFromLittleEndian<quint32>(head.constData() + 16);
+    return 20 + qint64(listSize) > file.size();
 }
 
 struct Probe
@@ -228,6 +250,9 @@ void MediaPlayer::open()
 {
     close();
     const QString path = resolveContentPath(m_fileName);
+    if (aviHeaderCut(path)) {
+        throw Failure(kUnknown);
+    }
     const Probe found = probe(path);
     if (!found.error.isEmpty()) {
         throw Failure(found.error);

@@ -108,6 +108,10 @@ private slots:
         QVERIFY(frames > 0);
         fixture::writeFile(QStringLiteral("moovie/testa.avi"), bytes.left(frames / 2));
         fixture::writeFile(QStringLiteral("moovie/tronco.avi"), bytes.left(frames + 16));
+        // A whole film whose header list claims far more than the file holds.
+        QByteArray lying = bytes;
+        qToLittleEndian<quint32>(0x7ffffff0, lying.data() + 16);
+        fixture::writeFile(QStringLiteral("moovie/bugiardo.avi"), lying);
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
@@ -133,9 +137,11 @@ private slots:
         QTest::newRow("noise") << "Audio\\rumore.wav"
                                << "";
         QTest::newRow("film cut in its header") << "moovie\\testa.avi"
-                                                << "";
+                                                << "Unknown error code";
+        QTest::newRow("film whose header outruns it") << "moovie\\bugiardo.avi"
+                                                      << "Unknown error code";
         QTest::newRow("film cut before its first frame") << "moovie\\tronco.avi"
-                                                         << "";
+                                                         << "Unknown error code";
     }
     void openFailsWithTheServiceText()
     {
