@@ -7,6 +7,7 @@
 #include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
+#include "moovie.h"
 #include "picture.h"
 #include "printdialog.h"
 #include "quelvaro_builtin.h"
@@ -151,6 +152,7 @@ void TForm1::buildControls()
     connect(Label2, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label2MouseMove));
     connect(Label4, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label4MouseMove));
     connect(Image1, &toolkit::Picture::mouseMoved, this, handler(this, &TForm1::Image1MouseMove));
+    connect(Label8, &toolkit::Label::clicked, this, handler(this, &TForm1::Label8Click));
 }
 
 void TForm1::buildMenus()
@@ -584,4 +586,19 @@ void TForm1::Image1MouseMove()
             arrow->setColor(colours::olive);
         }
     }
+}
+
+void TForm1::Label8Click()
+{
+    AudioWasOn = Musica1->checked();
+    if (!AudioReady) {
+        return;
+    }
+    Musica1->setChecked(false);
+    MediaPlayer1->close();
+    FilmForm->showPlainArrangement();
+    FilmForm->setWindowTitle(QStringLiteral("Filmato: ") + Label8->caption());
+    FilmForm->chooseFilm(Label8->caption());
+    FilmForm->MediaPlayer1->open();
+    toolkit::showModal(FilmForm);
 }

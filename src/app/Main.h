@@ -82,6 +82,8 @@ public:
     void Label4MouseMove();
     void Image1MouseMove();
 
+    void Label8Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
