@@ -10,6 +10,7 @@
 #include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
+#include "moovie.h"
 #include "picture.h"
 #include "printdialog.h"
 #include "quelvaro_builtin.h"
@@ -167,6 +168,7 @@ void TForm1::buildControls()
     connect(Label10, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label10MouseMove));
 
     connect(this, &toolkit::Form::activated, this, handler(this, &TForm1::FormActivate));
+    connect(Label8, &toolkit::Label::clicked, this, handler(this, &TForm1::Label8Click));
 }
 
 void TForm1::buildMenus()
@@ -230,11 +232,11 @@ void TForm1::buildMenus()
         {"Metodo e filosofia", &TForm1::Metodoefilosofia1Click},
     };
     static const Command films[] = {
-        {"Il &Sistema aristotelico-tolemaico", nullptr},
-        {"Il Sistema &copernicano", nullptr},
-        {"Il Sistema &Tyconico", nullptr},
-        {"Il cosmo di &Keplero", nullptr},
-        {"Il ca&nocchiale", nullptr},
+        {"Il &Sistema aristotelico-tolemaico", &TForm1::IlSistemaaristotelicotolemaico1Click},
+        {"Il Sistema &copernicano", &TForm1::IlSistemacopernicano1Click},
+        {"Il Sistema &Tyconico", &TForm1::IlSistemaTyconico1Click},
+        {"Il cosmo di &Keplero", &TForm1::Ilcosmodikeplero1Click},
+        {"Il ca&nocchiale", &TForm1::iltelescopio1Click},
     };
     const auto addCommands = [this](QMenu *menu, const auto &commands) {
         for (const Command &command : commands) {
@@ -243,9 +245,7 @@ void TForm1::buildMenus()
                 continue;
             }
             auto *item = new toolkit::MenuItem(menu, QString::fromUtf8(command.caption));
-            if (command.click) {
-                connect(item, &toolkit::MenuItem::clicked, this, handler(this, command.click));
-            }
+            connect(item, &toolkit::MenuItem::clicked, this, handler(this, command.click));
         }
     };
     addCommands(bar->addMenu(QStringLiteral("&Approfondimenti")), references);
@@ -831,4 +831,44 @@ void TForm1::IprocessiaGalileoGalilei1Click()
 void TForm1::Metodoefilosofia1Click()
 {
     Label10Click();
+}
+
+void TForm1::IlSistemaaristotelicotolemaico1Click()
+{
+    borrowLabel(Label8, QStringLiteral("Il sistema aristotelico-tolemaico"), &TForm1::Label8Click);
+}
+
+void TForm1::IlSistemacopernicano1Click()
+{
+    borrowLabel(Label8, QStringLiteral("Il sistema copernicano"), &TForm1::Label8Click);
+}
+
+void TForm1::IlSistemaTyconico1Click()
+{
+    borrowLabel(Label8, QStringLiteral("Il sistema tyconico"), &TForm1::Label8Click);
+}
+
+void TForm1::Ilcosmodikeplero1Click()
+{
+    borrowLabel(Label8, QStringLiteral("Il cosmo di Keplero"), &TForm1::Label8Click);
+}
+
+void TForm1::iltelescopio1Click()
+{
+    borrowLabel(Label8, QStringLiteral("Il canocchiale"), &TForm1::Label8Click);
+}
+
+void TForm1::Label8Click()
+{
+    AudioWasOn = Musica1->checked();
+    if (!AudioReady) {
+        return;
+    }
+    Musica1->setChecked(false);
+    MediaPlayer1->close();
+    FilmForm->showPlainArrangement();
+    FilmForm->setWindowTitle(QStringLiteral("Filmato: ") + Label8->caption());
+    FilmForm->chooseFilm(Label8->caption());
+    FilmForm->MediaPlayer1->open();
+    toolkit::showModal(FilmForm);
 }

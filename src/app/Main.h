@@ -110,6 +110,12 @@ public:
     void Galileoeilcanocchiale1Click();
     void IprocessiaGalileoGalilei1Click();
     void Metodoefilosofia1Click();
+    void IlSistemaaristotelicotolemaico1Click();
+    void IlSistemacopernicano1Click();
+    void IlSistemaTyconico1Click();
+    void Ilcosmodikeplero1Click();
+    void iltelescopio1Click();
+    void Label8Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -2,8 +2,10 @@
 
 #include "contentpath.h"
 #include "failure.h"
+#include "playerbar.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
@@ -27,6 +30,26 @@ void initGStreamer()
 {
     // gst_init serialises its callers: one made early on another thread is waited for here.
     gst_init(nullptr, nullptr);
+}
+
+// Whether `filePath` is an AVI file cut inside its header list. The service's AVI reader,
+// handed such a file, now and then neither fails nor answers until the probe's time runs
+// out, so these are refused before it is asked; it gives no text of its own for them.
+bool aviHeaderCut(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false; // the service reports it
+    }
+    const QByteArray head = file.read(20);
+    if (!head.startsWith("RIFF") || head.mid(8, 4) != "AVI ") {
+        return false;
+    }
+    if (head.size() < 20 || head.mid(12, 4) != "LIST") {
+        return true;
+    }
+    const quint32 listSize = qFromLittleEndian<quint32>(head.constData() + 16);
+    return 20 + qint64(listSize) > file.size();
 }
 
 struct Probe
@@ -70,6 +93,51 @@ Probe probe(const QString &filePath)
     }
     g_object_unref(discoverer);
     return out;
+}
+
+// A film cut short before its first whole frame is found playable by the discoverer, yet
+// never plays. Decoding up to the first picture tells: returns the service's text when no
+// picture comes ("Unknown error code" when it gives none), a null string when one does.
+QString firstPictureError(const QString &filePath)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+        return kUnknown;
+    }
+    const QByteArray uri = QUrl::fromLocalFile(filePath).toEncoded();
+    g_object_set(playbin, "uri", uri.constData(), "video-sink",
+                 gst_element_factory_make("fakesink", nullptr), "audio-sink",
+                 gst_element_factory_make("fakesink", nullptr), nullptr);
+    QString error;
+    GstBus *bus = gst_element_get_bus(playbin);
+    if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        error = kUnknown;
+    }
+    GstMessage *msg = gst_bus_timed_pop_filtered(
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+    if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+        GError *err = nullptr;
+        gst_message_parse_error(msg, &err, nullptr);
+        error = err && err->message && *err->message ? QString::fromUtf8(err->message) : kUnknown;
+        g_clear_error(&err);
+    } else if (msg) {
+        GstSample *sample = nullptr;
+        g_object_get(playbin, "sample", &sample, nullptr);
+        if (sample) {
+            gst_sample_unref(sample);
+        } else {
+            error = kUnknown;
+        }
+    } else {
+        error = kUnknown; // no answer in time
+    }
+    if (msg) {
+        gst_message_unref(msg);
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return error;
 }
 
 } // namespace
@@ -139,6 +207,38 @@ void MediaPlayer::setDisplay(QWidget *panel)
     }
 }
 
+void MediaPlayer::setGeometry(const QRect &rect)
+{
+    m_geometry = rect;
+    if (m_bar) {
+        m_bar->setGeometry(rect);
+    }
+}
+
+void MediaPlayer::setWidth(int width)
+{
+    setGeometry(QRect(m_geometry.topLeft(), QSize(width, m_geometry.height())));
+}
+
+PlayerBar *MediaPlayer::buttonBar() const
+{
+    return m_bar;
+}
+
+MediaPlayer::Mode MediaPlayer::mode() const
+{
+    if (!isOpen()) {
+        return Mode::Closed;
+    }
+    if (m_atEnd) {
+        return Mode::AtEnd;
+    }
+    if (isPlaying()) {
+        return Mode::Playing;
+    }
+    return m_paused ? Mode::Paused : Mode::Stopped;
+}
+
 bool MediaPlayer::isPlaying() const
 {
     return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
@@ -158,14 +258,23 @@ void MediaPlayer::open()
 {
     close();
     const QString path = resolveContentPath(m_fileName);
+    if (aviHeaderCut(path)) {
+        throw Failure(kUnknown);
+    }
     const Probe found = probe(path);
     if (!found.error.isEmpty()) {
         throw Failure(found.error);
+    }
+    if (found.hasVideo) {
+        if (const QString error = firstPictureError(path); !error.isNull()) {
+            throw Failure(error);
+        }
     }
     m_openPath = path;
     m_video = m_device == Device::AviVideo || found.hasVideo;
     m_duration = found.durationMs;
     m_atEnd = false;
+    m_paused = false;
     emit stateChanged();
 }
 
@@ -224,9 +333,11 @@ void MediaPlayer::play()
         m_atEnd = false;
         m_player->setPosition(0);
     }
+    m_paused = false;
     if (m_player->playbackState() != QMediaPlayer::PlayingState) {
         m_player->play();
     }
+    emit stateChanged();
 }
 
 void MediaPlayer::stop()
@@ -235,6 +346,8 @@ void MediaPlayer::stop()
     if (m_player) {
         m_player->pause();
     }
+    m_paused = false;
+    emit stateChanged();
 }
 
 void MediaPlayer::pause()
@@ -243,6 +356,8 @@ void MediaPlayer::pause()
     ensurePlayer();
     if (m_player->playbackState() == QMediaPlayer::PlayingState) {
         m_player->pause();
+        m_paused = true;
+        emit stateChanged();
     } else {
         play();
     }
@@ -262,6 +377,7 @@ void MediaPlayer::close()
     m_audio.reset();
     delete m_surface;
     m_atEnd = false;
+    m_paused = false;
     emit stateChanged();
 }
 
@@ -269,7 +385,12 @@ void MediaPlayer::next()
 {
     requireOpen();
     ensurePlayer();
+    // At the end the medium rests, as after playing through: the next Play starts it again.
+    m_player->pause();
     m_player->setPosition(m_duration);
+    m_atEnd = true;
+    m_paused = false;
+    emit stateChanged();
 }
 
 void MediaPlayer::previous()
@@ -278,6 +399,7 @@ void MediaPlayer::previous()
     ensurePlayer();
     m_atEnd = false;
     m_player->setPosition(0);
+    emit stateChanged();
 }
 
 void MediaPlayer::step(int frames)
@@ -286,8 +408,12 @@ void MediaPlayer::step(int frames)
     ensurePlayer();
     // Films are made at 20 frames a second or near it; a step is one frame's time.
     constexpr qint64 kFrameMs = 50;
+    const qint64 from = m_atEnd ? m_duration : m_player->position();
     m_player->pause();
-    m_player->setPosition(qBound<qint64>(0, m_player->position() + frames * kFrameMs, m_duration));
+    m_player->setPosition(qBound<qint64>(0, from + frames * kFrameMs, m_duration));
+    m_atEnd = false;
+    m_paused = false;
+    emit stateChanged();
 }
 
 } // namespace toolkit

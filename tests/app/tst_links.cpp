@@ -5,6 +5,8 @@
 #include "Main.h"
 #include "Retro.h"
 #include "label.h"
+#include "mediaplayer.h"
+#include "moovie.h"
 #include "picture.h"
 #include "richview.h"
 #include "statusbar.h"
@@ -20,6 +22,8 @@ class TestLinks : public QObject
     Q_OBJECT
 
     ProgramFixture m_fx;
+    QString m_filmTitle;
+    QString m_filmFile;
 
     static toolkit::Label *label(const QString &name)
     {
@@ -52,6 +56,11 @@ private slots:
     {
         m_fx.start();
         CreditsPending = false; // the credits have their own test
+        m_fx.boxes->whileModal = [this](QWidget *window) {
+            m_filmTitle = window->windowTitle();
+            m_filmFile = FilmForm->MediaPlayer1->fileName();
+            window->close();
+        };
         Form1->show();
     }
     void cleanup() { m_fx.stop(); }
@@ -74,6 +83,15 @@ private slots:
         deepDive("1 Tolomeo", 1, "Label7", "Tolomeo", "tolomeo", "Tolomeo");
         deepDive("2 Almagesto", 2, "Label6", "L'Almagesto", "almagesto", "Tolomeo e l'Almagesto");
         deepDive("2 Epicicli", 2, "Label7", "Gli Epicicli", "epicicli", "Tolomeo: gli epicicli");
+        const auto film = [](const char *row, int page, const char *caption, const char *file) {
+            QTest::newRow(row) << page << "Label8" << caption << file << ""
+                               << QStringLiteral("Filmato: ") + caption;
+        };
+        film("2 film", 2, "Il sistema aristotelico-tolemaico", "sisArTol.avi");
+        film("3 film", 3, "Il sistema copernicano", "siscop.avi");
+        film("4 film", 4, "Il sistema tyconico", "brahe.avi");
+        film("5 film", 5, "Il cosmo di Keplero", "siskepl.avi");
+        film("6 film", 6, "Il canocchiale", "tele.avi");
         QTest::newRow("2 retrogradazione") << 2 << "Label9"
                                            << " Il problema della retrogradazione dei pianeti"
                                            << ""
@@ -114,6 +132,14 @@ private slots:
         QTest::mouseClick(link, Qt::LeftButton);
 
         QCOMPARE(m_fx.boxes->texts(), QStringList());
+        if (window.startsWith(QLatin1String("Filmato"))) {
+            // The modal film window, on the film the caption names, closed again.
+            QCOMPARE(m_fx.boxes->modals, QList<QWidget *>{FilmForm});
+            QCOMPARE(m_filmTitle, window);
+            QVERIFY(m_filmFile.endsWith(file));
+            QVERIFY(!AppForm->isVisible() && !RetroForm->isVisible() && !KepleroForm->isVisible());
+            return;
+        }
         QTRY_VERIFY(QApplication::activeWindow());
         QTRY_COMPARE(QApplication::activeWindow()->windowTitle(), window);
         const bool isDeepDive = !file.isEmpty();

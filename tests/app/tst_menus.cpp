@@ -8,6 +8,7 @@
 #include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
+#include "moovie.h"
 #include "richview.h"
 #include "statusbar.h"
 
@@ -31,6 +32,7 @@ enum class Effect
     DeepDive,
     Retro,
     Kepler,
+    Film,
     Audio,
     Motif,
     Credits,
@@ -101,6 +103,12 @@ const Command kCommands[] = {
      "Galileo: il processo"},
     {"&Approfondimenti", "Metodo e filosofia", Effect::DeepDive, "metodo",
      "Galileo: metodo e filosofia"},
+    {"&Filmati", "Il &Sistema aristotelico-tolemaico", Effect::Film, "sisArTol.avi",
+     "Il sistema aristotelico-tolemaico"},
+    {"&Filmati", "Il Sistema &copernicano", Effect::Film, "siscop.avi", "Il sistema copernicano"},
+    {"&Filmati", "Il Sistema &Tyconico", Effect::Film, "brahe.avi", "Il sistema tyconico"},
+    {"&Filmati", "Il cosmo di &Keplero", Effect::Film, "siskepl.avi", "Il cosmo di Keplero"},
+    {"&Filmati", "Il ca&nocchiale", Effect::Film, "tele.avi", "Il canocchiale"},
     {"&Opzioni", "Audio", Effect::Audio},
     {"&Opzioni", "Motivo 1", Effect::Motif, {}, {}, 1},
     {"&Opzioni", "Motivo 2", Effect::Motif, {}, {}, 2},
@@ -155,6 +163,15 @@ class TestMenus : public QObject
 
     ProgramFixture m_fx;
     int m_prints = 0;
+    // What the film window showed while it was up.
+    struct
+    {
+        QString title;
+        QString file;
+        bool open = false;
+        QString label8;
+        bool audio = true;
+    } m_film;
 
     static QList<QAction *> actionsOf(const char *menu)
     {
@@ -220,6 +237,16 @@ class TestMenus : public QObject
             QVERIFY(KepleroForm->MediaPlayer1->fileName().endsWith(QLatin1String("2Legge.avi")));
             QVERIFY(KepleroForm->MediaPlayer1->isOpen() && KepleroForm->MediaPlayer2->isOpen());
             QVERIFY(!AppForm->isVisible());
+            break;
+        case Effect::Film:
+            // While the film was up: its caption, its file, the borrowed caption on Label8.
+            QCOMPARE(m_fx.boxes->modals, QList<QWidget *>{FilmForm});
+            QCOMPARE(m_film.title, QStringLiteral("Filmato: ") + QString::fromUtf8(c.title));
+            QVERIFY(m_film.file.endsWith(QLatin1String(c.file)));
+            QVERIFY(m_film.open);
+            QCOMPARE(m_film.label8, QString::fromUtf8(c.title));
+            QVERIFY(!m_film.audio);
+            QVERIFY(Form1->Musica1->checked()); // the music is back once it closed
             break;
         case Effect::Audio:
             QVERIFY(!Form1->Musica1->checked());
@@ -288,6 +315,14 @@ private slots:
         m_fx.start();
         CreditsPending = false;
         m_prints = 0;
+        m_fx.boxes->whileModal = [this](QWidget *window) {
+            if (window == FilmForm) {
+                m_film = {FilmForm->windowTitle(), FilmForm->MediaPlayer1->fileName(),
+                          FilmForm->MediaPlayer1->isOpen(), Form1->Label8->caption(),
+                          Form1->Musica1->checked()};
+            }
+            window->close();
+        };
         m_fx.boxes->preparePrinter = [this](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(
@@ -319,7 +354,7 @@ private slots:
             QCOMPARE(shown, expected);
         }
         // At creation: the deep-dive print is disabled, "Audio" and "Motivo 3" are checked.
-        for (const char *menu : {"&File", "&Schede", "&Approfondimenti", "&Opzioni"}) {
+        for (const char *menu : {"&File", "&Schede", "&Approfondimenti", "&Filmati", "&Opzioni"}) {
             for (const QAction *a : actionsOf(menu)) {
                 const bool disabled = a->text() == QLatin1String("Stampa appro&fondimento");
                 const bool checked =

@@ -27,6 +27,9 @@ public:
     bool confirmPrint = true; // what the print dialog answers
     std::function<void(QPrinter &)> preparePrinter; // e.g. point it at a PDF file
     QList<QWidget *> modals;
+    // Run while a window is shown modally, as the user's turn: it may look at the window,
+    // let time pass and close it. A window it leaves open is hidden when it returns.
+    std::function<void(QWidget *)> whileModal;
 
     int messageBox(const toolkit::Box &box, QWidget *) override
     {
@@ -44,6 +47,9 @@ public:
     {
         modals.append(window);
         window->show();
+        if (whileModal) {
+            whileModal(window);
+        }
         window->hide();
     }
 

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "mediaplayer.h"
+#include "playerbar.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <cmath>
 
 using toolkit::MediaPlayer;
+using toolkit::PlayerBar;
+using Button = PlayerBar::Button;
 
 namespace {
 
@@ -57,6 +60,27 @@ QString failureOf(const std::function<void()> &f)
     return QString();
 }
 
+// The bar of the film window: the seven buttons without Record and Eject.
+PlayerBar *sevenButtons(QWidget *parent, MediaPlayer *player)
+{
+    return new PlayerBar(parent, player,
+                         {Button::Play, Button::Pause, Button::Stop, Button::Next, Button::Prev,
+                          Button::Step, Button::Back});
+}
+
+// The names of the enabled buttons, in bar order.
+QString enabledButtons(const PlayerBar &bar)
+{
+    QStringList names;
+    for (int i = 0; i < PlayerBar::kButtonCount; ++i) {
+        const QAbstractButton *b = bar.button(Button(i));
+        if (b->isEnabled()) {
+            names.append(b->objectName());
+        }
+    }
+    return names.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestMedia : public QObject
@@ -76,6 +100,18 @@ private slots:
         QDir().mkpath(QStringLiteral("Audio/cartella.wav"));
         QDir().mkpath(QStringLiteral("moovie"));
         QVERIFY(writeAvi(m_dir.filePath(QStringLiteral("moovie/prova.avi")), 64, 48));
+        // The same film cut inside its header, and cut after its header before any whole frame.
+        QFile film(QStringLiteral("moovie/prova.avi"));
+        QVERIFY(film.open(QIODevice::ReadOnly));
+        const QByteArray bytes = film.readAll();
+        const qsizetype frames = bytes.indexOf("movi");
+        QVERIFY(frames > 0);
+        fixture::writeFile(QStringLiteral("moovie/testa.avi"), bytes.left(frames / 2));
+        fixture::writeFile(QStringLiteral("moovie/tronco.avi"), bytes.left(frames + 16));
+        // A whole film whose header list claims far more than the file holds.
+        QByteArray lying = bytes;
+        qToLittleEndian<quint32>(0x7ffffff0, lying.data() + 16);
+        fixture::writeFile(QStringLiteral("moovie/bugiardo.avi"), lying);
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
@@ -100,6 +136,12 @@ private slots:
                                << "";
         QTest::newRow("noise") << "Audio\\rumore.wav"
                                << "";
+        QTest::newRow("film cut in its header") << "moovie\\testa.avi"
+                                                << "Unknown error code";
+        QTest::newRow("film whose header outruns it") << "moovie\\bugiardo.avi"
+                                                      << "Unknown error code";
+        QTest::newRow("film cut before its first frame") << "moovie\\tronco.avi"
+                                                         << "Unknown error code";
     }
     void openFailsWithTheServiceText()
     {
@@ -155,6 +197,103 @@ private slots:
         QCOMPARE(surface->geometry(), QRect(0, 0, 64, 48));
         player.close();
         QVERIFY(!panel.findChild<QWidget *>());
+    }
+
+    void theButtonBarFollowsThePlayer()
+    {
+        QWidget window;
+        window.resize(300, 100);
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        PlayerBar *bar = sevenButtons(&window, &player);
+        player.setGeometry({16, 10, 197, 33});
+        window.show();
+        auto click = [&](Button b) { QTest::mouseClick(bar->button(b), Qt::LeftButton); };
+        const QString stopped = QStringLiteral("Play Next Prev Step Back");
+        const QString playing = QStringLiteral("Pause Stop Next Prev Step Back");
+        const QString paused = QStringLiteral("Play Pause Stop Next Prev Step Back");
+        const QString atEnd = QStringLiteral("Play Prev Back");
+
+        QCOMPARE(enabledButtons(*bar), QString()); // closed
+        player.setFileName(QStringLiteral("moovie\\prova.avi"));
+        player.open();
+        QCOMPARE(enabledButtons(*bar), stopped);
+
+        click(Button::Play);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), playing, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 5000);
+        click(Button::Pause);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), paused, 5000);
+        QVERIFY(!player.isPlaying());
+        click(Button::Pause); // resumes
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), playing, 5000);
+        // The end of the medium, reached by playing through.
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), atEnd, 5000);
+        QCOMPARE(player.mode(), MediaPlayer::Mode::AtEnd);
+
+        click(Button::Back); // one frame before the end, stopped
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), stopped, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0 && player.position() < player.length(),
+                                 5000);
+        click(Button::Prev);
+        QTRY_COMPARE_WITH_TIMEOUT(player.position(), 0, 5000);
+        click(Button::Step);
+        QTRY_COMPARE_WITH_TIMEOUT(player.position(), 50, 5000);
+        QCOMPARE(enabledButtons(*bar), stopped);
+        click(Button::Next);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), atEnd, 5000);
+        click(Button::Play); // from the start again
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), playing, 5000);
+        QVERIFY(player.position() < player.length());
+        click(Button::Stop);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), stopped, 5000);
+        const qint64 kept = player.position();
+        QTest::qWait(200);
+        QCOMPARE(player.position(), kept);
+
+        player.close();
+        QCOMPARE(enabledButtons(*bar), QString());
+    }
+
+    void theButtonsShareTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("allNine");
+        QTest::newRow("seven in 197") << 197 << false;
+        QTest::newRow("seven in 400") << 400 << false;
+        QTest::newRow("nine in 400") << 400 << true;
+    }
+    void theButtonsShareTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, allNine);
+        QWidget window;
+        window.resize(450, 100);
+        MediaPlayer player(nullptr);
+        PlayerBar *bar = allNine ? new PlayerBar(&window, &player,
+                                                 {Button::Play, Button::Pause, Button::Stop,
+                                                  Button::Next, Button::Prev, Button::Step,
+                                                  Button::Back, Button::Record, Button::Eject})
+                                 : sevenButtons(&window, &player);
+        player.setGeometry({16, 352 - 300, 197, 33});
+        player.setWidth(width);
+        window.show();
+        QCOMPARE(player.buttonBar(), bar);
+        QCOMPARE(bar->geometry(), QRect(16, 52, width, 33));
+        const int count = allNine ? 9 : 7;
+        int x = 0;
+        for (int i = 0; i < PlayerBar::kButtonCount; ++i) {
+            const QAbstractButton *b = bar->button(Button(i));
+            QCOMPARE(b->isVisible(), i < count);
+            if (i < count) {
+                QCOMPARE(b->x(), x); // side by side, no gap
+                QCOMPARE(b->y(), 0);
+                QCOMPARE(b->height(), 33);
+                QVERIFY2(b->width() == width / count || b->width() == width / count + 1,
+                         qPrintable(b->objectName()));
+                x += b->width();
+            }
+        }
+        QCOMPARE(x, width); // the whole bar
     }
 };
 
