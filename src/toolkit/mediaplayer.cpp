@@ -11,13 +11,18 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <QWidget>
 #include <QtEndian>
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+
+#include <algorithm>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 namespace toolkit {
 
@@ -140,6 +145,95 @@ QString firstPictureError(const QString &filePath)
     return error;
 }
 
+// The frame's Y'CbCr to R'G'B' in 16.16 fixed point, for its colour space and range.
+struct YuvMatrix
+{
+    int y, yOffset, rv, gu, gv, bu;
+};
+
+YuvMatrix yuvMatrix(const QVideoFrameFormat &format)
+{
+    const bool full = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+    const bool bt709 = format.colorSpace() == QVideoFrameFormat::ColorSpace_BT709;
+    const double kr = bt709 ? 0.2126 : 0.299;
+    const double kb = bt709 ? 0.0722 : 0.114;
+    const double kg = 1 - kr - kb;
+    const double ys = full ? 1.0 : 255.0 / 219;
+    const double cs = full ? 1.0 : 255.0 / 224;
+    const auto fixed = [](double v) { return int(std::lround(v * 65536)); };
+    return {fixed(ys),
+            full ? 0 : 16,
+            fixed(2 * (1 - kr) * cs),
+            fixed(-2 * (1 - kb) * kb / kg * cs),
+            fixed(-2 * (1 - kr) * kr / kg * cs),
+            fixed(2 * (1 - kb) * cs)};
+}
+
+// A mapped planar 4:2:0 frame as a picture, each chroma sample used for its 2 x 2 pixels.
+// The chroma of a pair of rows is spread to one value a pixel first, so that the loop over
+// the pixels is one the compiler can vectorise.
+QImage fromPlanar420(const QVideoFrame &f, int uPlane, int vPlane)
+{
+    const YuvMatrix m = yuvMatrix(f.surfaceFormat());
+    const int width = f.width();
+    const int height = f.height();
+    const uchar *yBits = f.bits(0);
+    const uchar *uBits = f.bits(uPlane);
+    const uchar *vBits = f.bits(vPlane);
+    const int yStride = f.bytesPerLine(0);
+    const int uStride = f.bytesPerLine(uPlane);
+    const int vStride = f.bytesPerLine(vPlane);
+    std::vector<int> us(static_cast<std::size_t>(width));
+    std::vector<int> vs(static_cast<std::size_t>(width));
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row) {
+        if (row % 2 == 0) {
+            const uchar *uLine = uBits + (row / 2) * uStride;
+            const uchar *vLine = vBits + (row / 2) * vStride;
+            for (int x = 0; x < width; ++x) {
+                us[std::size_t(x)] = uLine[x / 2] - 128;
+                vs[std::size_t(x)] = vLine[x / 2] - 128;
+            }
+        }
+        const uchar *yLine = yBits + row * yStride;
+        const int *u = us.data();
+        const int *v = vs.data();
+        auto *dst = reinterpret_cast<quint32 *>(out.scanLine(row));
+        for (int x = 0; x < width; ++x) {
+            const int y = (yLine[x] - m.yOffset) * m.y + (1 << 15);
+            const int r = std::clamp((y + m.rv * v[x]) >> 16, 0, 255);
+            const int g = std::clamp((y + m.gu * u[x] + m.gv * v[x]) >> 16, 0, 255);
+            const int b = std::clamp((y + m.bu * u[x]) >> 16, 0, 255);
+            dst[x] = 0xff000000u | quint32(r) << 16 | quint32(g) << 8 | quint32(b);
+        }
+    }
+    return out;
+}
+
+// A frame as a picture, converted here for the formats the films arrive in. The media
+// service's own conversion draws each frame through the graphics stack, building its
+// pipeline anew every time: with a software renderer that cost several times what
+// decoding the film does.
+QImage pictureOf(QVideoFrame frame)
+{
+    if (!frame.map(QVideoFrame::ReadOnly)) {
+        return frame.toImage();
+    }
+    QImage out;
+    const QImage::Format direct =
+        QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
+    if (direct != QImage::Format_Invalid) {
+        out = QImage(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), direct)
+                  .copy();
+    } else if (frame.pixelFormat() == QVideoFrameFormat::Format_YUV420P) {
+        out = fromPlanar420(frame, 1, 2);
+    } else if (frame.pixelFormat() == QVideoFrameFormat::Format_YV12) {
+        out = fromPlanar420(frame, 2, 1);
+    }
+    frame.unmap();
+    return out.isNull() ? frame.toImage() : out;
+}
+
 } // namespace
 
 // Draws the current frame at its natural size from the panel's top-left corner. A frame is
@@ -149,7 +243,12 @@ QString firstPictureError(const QString &filePath)
 class VideoSurface : public QWidget
 {
 public:
-    explicit VideoSurface(QWidget *panel) : QWidget(panel) { hide(); }
+    explicit VideoSurface(QWidget *panel) : QWidget(panel)
+    {
+        // The picture covers the surface: what lies beneath it is not drawn for every frame.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        hide();
+    }
 
     void showFrame(const QVideoFrame &frame)
     {
@@ -171,7 +270,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         if (m_frame.isValid()) {
-            m_image = m_frame.toImage();
+            m_image = pictureOf(m_frame);
             m_frame = QVideoFrame(); // its buffer goes back to the service
         }
         QPainter p(this);

@@ -18,17 +18,20 @@ using Button = PlayerBar::Button;
 
 namespace {
 
-// A small Motion-JPEG AVI made by the media service itself.
-bool writeAvi(const QString &path, int width, int height)
+// A small Motion-JPEG AVI made by the media service itself, of its test source's pattern
+// with `pattern` as the source's further properties. The frames are turned into Y'CbCr as
+// JPEG has it, BT.601 over the full range.
+bool writeAvi(const QString &path, int width, int height, const QString &pattern = QString())
 {
     gst_init(nullptr, nullptr);
     const QByteArray pipeline =
-        QStringLiteral(
-            "videotestsrc num-buffers=10 ! video/x-raw,width=%1,height=%2,framerate=10/1 ! "
-            "jpegenc ! avimux ! filesink location=\"%3\"")
+        QStringLiteral("videotestsrc num-buffers=10 %4 ! "
+                       "video/x-raw,format=BGRx,width=%1,height=%2,framerate=10/1 ! videoconvert ! "
+                       "video/x-raw,format=I420,colorimetry=(string)1:4:0:0 ! "
+                       "jpegenc ! avimux ! filesink location=\"%3\"")
             .arg(width)
             .arg(height)
-            .arg(path)
+            .arg(path, pattern)
             .toUtf8();
     GError *err = nullptr;
     GstElement *p = gst_parse_launch(pipeline.constData(), &err);
@@ -294,6 +297,33 @@ private slots:
             }
         }
         QCOMPARE(x, width); // the whole bar
+    }
+
+    void videoIsDrawnInItsOwnColours()
+    {
+        // One colour over the whole frame: the picture drawn is that colour, give or take the
+        // compression; a wrong matrix, range or chroma order is far off it.
+        QVERIFY(writeAvi(m_dir.filePath(QStringLiteral("moovie/tinta.avi")), 64, 48,
+                         QStringLiteral("pattern=solid-color foreground-color=0xffc83c1e")));
+        QWidget panel;
+        panel.resize(200, 150);
+        panel.show();
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        player.setDisplay(&panel);
+        player.setFileName(QStringLiteral("moovie\\tinta.avi"));
+        player.open();
+        player.play();
+        QWidget *surface = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((surface = panel.findChild<QWidget *>()) && surface->isVisible(),
+                                 5000);
+        const QImage drawn = surface->grab().toImage();
+        for (const QPoint at : {QPoint(5, 5), QPoint(32, 24), QPoint(60, 44)}) {
+            const QColor c = drawn.pixelColor(at);
+            QVERIFY2(qAbs(c.red() - 0xc8) <= 8 && qAbs(c.green() - 0x3c) <= 8 &&
+                         qAbs(c.blue() - 0x1e) <= 8,
+                     qPrintable(c.name()));
+        }
+        player.close();
     }
 };
 
