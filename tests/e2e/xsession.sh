@@ -6,9 +6,12 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 #   ... make the content folder in "$work" ...
 #   xs_start_server
-#   xs_start_program "$program"
+#   xs_start_program "$program" [FOLDER]            # FOLDER: its working directory, else "$work"
 #   xs_wait "the main window" 30 xs_find_main      # polls, answering windows meanwhile
 #   xs_fail "what went wrong"                       # prints both logs, exits 1
+#
+# A test that must see every window the program puts up, instead of having them answered,
+# sets xs_poll to a function of its own; xs_until runs it before each try.
 #
 # The server runs with -noreset. Without it, Xvfb resets each time its last fully connected
 # client leaves (an xdpyinfo or xdotool of ours, for instance), and the reset drops every
@@ -26,11 +29,16 @@ xs_program_pid=""
 # How many times the program's own windows had to be answered.
 xs_answered=0
 xs_reported=""
+# Run before each try of xs_until.
+xs_poll=xs_answer_windows
+# Where the test stands, named in the failure report.
+xs_step=""
 
 xs_cleanup() {
   local status=$?
   if [ "$status" != 0 ] && [ -z "$xs_reported" ]; then
-    echo "FAIL: the test ended with status $status"
+    echo "FAIL${xs_step:+ at $xs_step}: the test ended with status $status"
+    xs_print_screen
     xs_print_logs
   fi
   xs_stop "$xs_program_pid"
@@ -62,10 +70,33 @@ xs_print_logs() {
   echo "-----"
 }
 
+# What the screen shows, for the failure report: the windows on it, the one with the input
+# focus, and a screenshot (at-failure.png, kept with the others under E2E_KEEP).
+xs_print_screen() {
+  local w
+  [ -n "${DISPLAY:-}" ] || return 0
+  echo "----- the screen -----"
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+    xs_geometry "$w" || continue
+    echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)' ${xs_width}x${xs_height}+$xs_x+$xs_y"
+  done
+  w=$(xdotool getwindowfocus 2>/dev/null) || w="none"
+  echo "input focus: $w"
+  import -window root "$work/at-failure.png" 2>/dev/null || true
+  if [ -n "$xs_program_pid" ] && kill -0 "$xs_program_pid" 2>/dev/null; then
+    echo "the program is still running"
+    # Where its threads stand, when asked for and gdb is at hand: for a program that hangs.
+    if [ -n "${E2E_BACKTRACE:-}" ] && command -v gdb >/dev/null; then
+      gdb -p "$xs_program_pid" -batch -ex 'thread apply all bt' 2>&1 | grep -v '^\[New LWP' || true
+    fi
+  fi
+}
+
 # Says what failed, shows the X server's and the program's messages, and ends the test.
 xs_fail() {
   xs_reported=1
-  echo "FAIL: $*"
+  echo "FAIL${xs_step:+ at $xs_step}: $*"
+  xs_print_screen
   xs_print_logs
   if [ -n "${E2E_KEEP:-}" ]; then
     cp "$work"/*.log "$work"/*.png "$E2E_KEEP/" 2>/dev/null || true
@@ -96,9 +127,12 @@ xs_start_server() {
   xdpyinfo >/dev/null 2>&1 || xs_fail "no X server answers on $DISPLAY"
 }
 
-# Starts the program in the scratch folder, its output kept for the failure report.
+# Starts program $1 in folder $2 (the scratch folder if none is given), its output kept for
+# the failure report.
 xs_start_program() {
-  (cd "$work" && exec "$1") >"$xs_program_log" 2>&1 &
+  local program
+  program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  (cd "${2:-$work}" && exec "$program") >"$xs_program_log" 2>&1 &
   xs_program_pid=$!
 }
 
@@ -111,6 +145,60 @@ xs_find_main() {
 # Whether window $1 is mapped and on the screen.
 xs_viewable() {
   xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Whether window $1 is a popup (a menu, a tooltip): it places itself, past any window manager.
+xs_popup() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'
+}
+
+# The program's windows on the screen that are not popups, whose names match the extended
+# regular expression $1, one id a line.
+xs_windows_named() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+    xs_popup "$w" || echo "$w"
+  done
+}
+
+# Sets xs_x, xs_y, xs_width, xs_height to where window $1 lies on the screen. Without a window
+# manager a window is not framed, so this is its client area.
+xs_geometry() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local geometry X Y WIDTH HEIGHT SCREEN WINDOW
+  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$geometry"
+  # shellcheck disable=SC2034  # read by the tests
+  xs_x=$X xs_y=$Y xs_width=$WIDTH xs_height=$HEIGHT
+}
+
+# Whether window $1 lies above window $2 on the screen (the root's children are listed from
+# the top down).
+xs_above() {
+  xwininfo -root -children 2>/dev/null | awk -v a="$(printf '0x%x' "$1")" \
+    -v b="$(printf '0x%x' "$2")" '$1 == a { a_at = NR } $1 == b { b_at = NR }
+      END { exit !(a_at && b_at && a_at < b_at) }'
+}
+
+# A click at $2,$3 of window $1 the way a click-to-focus window manager passes it on: a window
+# that does not have the input focus is raised and given it first. Without a window manager
+# nothing else would move the focus, and the program would never see a window activated.
+xs_click_into() {
+  if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ]; then
+    xdotool windowraise "$1" windowfocus --sync "$1" 2>/dev/null || return 1
+  fi
+  xs_geometry "$1" || return 1
+  xs_point $((xs_x + $2)) $((xs_y + $3)) && xdotool click 1 2>/dev/null
+}
+
+# The pointer onto $1,$2 of the screen, once it is there. (Waiting for a move with --sync when
+# the pointer is there already would wait for a move that never comes.)
+xs_point() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local location X Y SCREEN WINDOW
+  location=$(xdotool getmouselocation --shell 2>/dev/null) || return 1
+  eval "$location"
+  [ "$X,$Y" = "$1,$2" ] || xdotool mousemove --sync "$1" "$2" 2>/dev/null
 }
 
 # Answers window $1 by running the rest, then waits until it has gone, answering again after a
@@ -146,7 +234,8 @@ xs_click_chiudi() {
 # answered anything.
 xs_answer_windows() {
   local answered=1 w
-  for w in $(xdotool search --onlyvisible --name "^(quelvaro|Warning)$" 2>/dev/null || true); do
+  # A menu's popup carries the program's name too.
+  for w in $(xs_windows_named "^(quelvaro|Warning)$"); do
     xs_answer "$w" xs_press_return "$w"
     answered=0
   done
@@ -165,7 +254,7 @@ xs_until() {
   local deadline=$((SECONDS + $1))
   shift
   while :; do
-    xs_answer_windows || true
+    "$xs_poll" || true
     "$@" && return 0
     if [ -n "$xs_program_pid" ] && ! kill -0 "$xs_program_pid" 2>/dev/null; then
       local status=0
