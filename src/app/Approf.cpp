@@ -34,6 +34,8 @@ TAppForm::TAppForm()
     PopupMenu1->addSeparator();
     Stampa1 = new toolkit::MenuItem(PopupMenu1, QStringLiteral("Stam&pa"));
     RichEdit1->setPopupMenu(PopupMenu1);
+    // The popup is the window's: it opens over the status bar too.
+    toolkit::attachPopup(this, PopupMenu1);
 
     PrintDialog1 = std::make_unique<toolkit::PrintDialog>(this);
 

@@ -5,6 +5,7 @@
 #include "Keplero.h"
 #include "Main.h"
 #include "Retro.h"
+#include "dialogs.h"
 #include "fonts.h"
 #include "mediaplayer.h"
 #include "moovie.h"
@@ -84,7 +85,12 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     }
     toolkit::warmUpMedia();
-    QApplication app(argc, argv);
+    // The program reads no command line, and neither does Qt on its behalf: "-reverse" or
+    // "-geometry" would otherwise mirror or move the windows.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    toolkit::speakItalian();
     app.setQuitOnLastWindowClosed(false);
     QIcon icon;
     for (int size : {16, 22, 32, 48, 64, 128, 256}) {

@@ -1,6 +1,10 @@
 #include "contentpath.h"
 
+#include "failure.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace toolkit {
 
@@ -9,6 +13,20 @@ QString resolveContentPath(const QString &written)
     QString relative = written;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::current().filePath(relative);
+}
+
+QByteArray readContentFile(const QString &contentPath, qint64 maxBytes)
+{
+    const QString path = resolveContentPath(contentPath);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) {
+        throw cannotOpenFile(contentPath);
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) {
+        throw cannotOpenFile(contentPath);
+    }
+    return bytes;
 }
 
 } // namespace toolkit

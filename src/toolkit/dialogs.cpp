@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 
 namespace toolkit {
@@ -110,8 +113,9 @@ QString programName()
 
 void showErrorBox(const QString &text, QWidget *parent)
 {
-    responder().messageBox(
-        {BoxKind::Error, programName(), text + QLatin1Char('.'), {QStringLiteral("OK")}}, parent);
+    // The rule ends the text with a full stop; the media service's own texts already have one.
+    const QString shown = text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+    responder().messageBox({BoxKind::Error, programName(), shown, {QStringLiteral("OK")}}, parent);
 }
 
 int warningBox(const QString &text, const QStringList &buttons, QWidget *parent)
@@ -128,6 +132,16 @@ bool confirmPrint(QPrinter &printer, QWidget *parent)
 void showModal(QWidget *window)
 {
     responder().showModal(window);
+}
+
+void speakItalian()
+{
+    static QTranslator qtItalian;
+    if (qtItalian.isEmpty() &&
+        qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtItalian);
+    }
 }
 
 } // namespace toolkit

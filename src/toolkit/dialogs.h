@@ -55,4 +55,9 @@ bool confirmPrint(QPrinter &printer, QWidget *parent);
 
 void showModal(QWidget *window);
 
+// Makes what Qt shows on the program's behalf (the print dialog, standard buttons) speak
+// Italian whatever the machine's locale, from Qt's own translations. Call once, after the
+// application object is made.
+void speakItalian();
+
 } // namespace toolkit

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 namespace toolkit {
 
@@ -36,6 +37,14 @@ bool MenuItem::enabled() const
 void MenuItem::setEnabled(bool enabled)
 {
     m_action->setEnabled(enabled);
+}
+
+void attachPopup(QWidget *area, QMenu *menu, const QWidget *origin)
+{
+    area->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QWidget *from = origin ? origin : area;
+    QObject::connect(area, &QWidget::customContextMenuRequested, menu,
+                     [from, menu](const QPoint &pos) { menu->popup(from->mapToGlobal(pos)); });
 }
 
 } // namespace toolkit

@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace toolkit {
 
@@ -29,5 +30,11 @@ private:
     QAction *m_action;
     bool m_checked = false;
 };
+
+// Right-clicking `area` (or its menu key) opens `menu` at the pointer; `area` reports the
+// pointer in the coordinates of `origin` (a scroll area's viewport, say), else its own.
+// Widgets given no popup this way offer none: Qt's own English ones are turned off where
+// they would appear.
+void attachPopup(QWidget *area, QMenu *menu, const QWidget *origin = nullptr);
 
 } // namespace toolkit

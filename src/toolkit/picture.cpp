@@ -3,8 +3,6 @@
 #include "contentpath.h"
 #include "failure.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -93,20 +91,6 @@ QImage decodePlainBitmap(const QByteArray &b)
 }
 } // namespace
 
-QByteArray readContentFile(const QString &contentPath, qint64 maxBytes)
-{
-    const QString path = resolveContentPath(contentPath);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) {
-        throw cannotOpenFile(contentPath);
-    }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) {
-        throw cannotOpenFile(contentPath);
-    }
-    return bytes;
-}
-
 Picture::Picture(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -124,6 +108,7 @@ void Picture::loadFromFile(const QString &contentPath)
     }
     m_pixmap = QPixmap::fromImage(image);
     m_builtin.clear();
+    m_fileName = contentPath;
     update();
 }
 
@@ -131,6 +116,7 @@ void Picture::setBuiltin(const QString &resource)
 {
     m_pixmap = QPixmap();
     m_builtin = resource;
+    m_fileName.clear();
     update();
 }
 

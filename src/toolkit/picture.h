@@ -23,6 +23,8 @@ public:
 
     const QPixmap &pixmap() const;
     bool stretch() const { return m_stretch; }
+    // The content path of the bitmap shown, as written; empty for a built-in picture.
+    const QString &fileName() const { return m_fileName; }
 
 signals:
     void mouseMoved();
@@ -34,11 +36,8 @@ protected:
 private:
     mutable QPixmap m_pixmap;
     mutable QString m_builtin; // a built-in picture not decoded yet
+    QString m_fileName;
     bool m_stretch = false;
 };
-
-// Reads a content file whole, refusing what is not a regular file or is larger than
-// `maxBytes`; throws the "Cannot open file" failure.
-QByteArray readContentFile(const QString &contentPath, qint64 maxBytes);
 
 } // namespace toolkit

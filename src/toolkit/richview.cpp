@@ -1,7 +1,8 @@
 #include "richview.h"
 
+#include "contentpath.h"
 #include "failure.h"
-#include "picture.h"
+#include "menu.h"
 #include "rtf.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -35,6 +36,11 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
+    // Qt's own menus here (edit commands, "Scroll here") would be English and are no part of
+    // the program: the view offers the popup it is given, or none.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void RichView::loadFromFile(const QString &contentPath)
@@ -89,9 +95,10 @@ void RichView::setBorder(bool sunken)
 
 void RichView::setPopupMenu(QMenu *menu)
 {
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &pos) { menu->popup(viewport()->mapToGlobal(pos)); });
+    // The scroll bars are part of the view: they open its popup too.
+    attachPopup(this, menu, viewport());
+    attachPopup(verticalScrollBar(), menu);
+    attachPopup(horizontalScrollBar(), menu);
 }
 
 void RichView::selectAllText()

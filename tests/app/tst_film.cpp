@@ -423,18 +423,18 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString kepler = QStringLiteral("Il cosmo di Keplero");
         QTest::newRow("missing") << kepler << "missing"
-                                 << "Resource not found..";
+                                 << "Resource not found.";
         QTest::newRow("empty") << kepler << "empty"
-                               << "Stream contains no data..";
+                               << "Stream contains no data.";
         QTest::newRow("cut in its header") << kepler << "header"
                                            << "Unknown error code.";
         QTest::newRow("cut before its first frame") << kepler << "no frame"
                                                     << "Unknown error code.";
         QTest::newRow("garbage") << kepler << "garbage"
-                                 << "Could not determine type of stream..";
+                                 << "Could not determine type of stream.";
         QTest::newRow("no film chosen yet") << "Il sistema"
                                             << "film"
-                                            << "is a directory..";
+                                            << "is a directory.";
     }
     void aFilmThatCannotBeOpened()
     {

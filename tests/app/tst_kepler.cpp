@@ -387,7 +387,7 @@ private slots:
 
         QCOMPARE(boxes().size(), 1);
         if (!text.isEmpty()) {
-            QCOMPARE(boxes().first(), text + QLatin1Char('.'));
+            QCOMPARE(boxes().first(), text); // the service's text has its full stop already
         }
         QVERIFY(boxes().first().size() > 1 && boxes().first().endsWith(QLatin1Char('.')));
         QVERIFY(!kepler().isVisible());
@@ -412,14 +412,14 @@ private slots:
         QVERIFY(kepler().isVisible());
         QFile::remove(filmPath(kSecond));
         open(); // fails at MediaPlayer2; the window stays shown from before
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Resource not found..")});
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Resource not found.")});
         QVERIFY(kepler().isVisible());
         QVERIFY(!player2().isOpen());
 
         for (int i = 0; i < 3; ++i) {
             kepler().tick();
         }
-        const QStringList once{QStringLiteral("Resource not found.."),
+        const QStringList once{QStringLiteral("Resource not found."),
                                QStringLiteral("No MCI device open.")};
         QCOMPARE(boxes(), once);
         // Each tick got as far as MediaPlayer1.

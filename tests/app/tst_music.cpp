@@ -118,7 +118,7 @@ private slots:
     {
         QFile::remove(QStringLiteral("Audio/valfior.wav"));
         run(&TForm1::Motivo11Click);
-        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Resource not found..")});
+        QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("Resource not found.")});
         QVERIFY(form().Motivo31->checked());
         QVERIFY(!form().Motivo11->checked());
         QVERIFY(!form().MediaPlayer1->isOpen());

@@ -8,8 +8,15 @@
 #include "fonts.h"
 #include "moovie.h"
 #include "program.h"
+#include "richview.h"
 #include "shared.h"
+#include "statusbar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +97,70 @@ private slots:
                          qAbs(frame.center().y() - screen.center().y()) <= 1,
                      qPrintable(f->windowTitle()));
         }
+    }
+
+    // Right-clicking anywhere in any window opens only the popups the program gives: the
+    // page text's, the deep-dive window's (over its status bar too), and no menu of Qt's own
+    // (a scroll bar's "Scroll here", an editable text's "Undo / Redo ...").
+    void noPopupButTheProgramsOwn()
+    {
+        RecordingResponder boxes;
+        const Windows windows;
+        const QList<toolkit::Form *> forms{Form1,    InfoForm,  AppForm,
+                                           FilmForm, RetroForm, KepleroForm};
+        QWidget *seen = nullptr;
+        QTimer closer; // a menu that runs its own loop is caught and closed from inside it
+        closer.setInterval(5);
+        connect(&closer, &QTimer::timeout, this, [&seen] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                seen = popup;
+                popup->close();
+            }
+        });
+        closer.start();
+        QSet<QWidget *> visited;
+        // Enough text for the page text's scroll bar to show.
+        Form1->RichEdit1->setPlainText(QStringLiteral("riga\n").repeated(200));
+        for (toolkit::Form *form : forms) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QList<QWidget *> widgets = form->findChildren<QWidget *>();
+            for (QWidget *w : widgets) {
+                if (qobject_cast<QMenu *>(w) || qobject_cast<QMenu *>(w->window())) {
+                    continue;
+                }
+                // The event goes where the pointer is: to what is topmost at that point.
+                const QPoint at = w->rect().center();
+                if (!w->isVisible() || form->childAt(w->mapTo(form, at)) != w) {
+                    continue;
+                }
+                QWidget *expected = nullptr;
+                if (w == static_cast<QWidget *>(Form1->RichEdit1) ||
+                    Form1->RichEdit1->isAncestorOf(w)) {
+                    expected = Form1->PopupMenu1;
+                } else if (form == AppForm) {
+                    expected = AppForm->PopupMenu1;
+                }
+                seen = nullptr;
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+                QApplication::sendEvent(w, &event);
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    seen = popup;
+                    popup->close();
+                }
+                const QString where = QStringLiteral("%1 in %2")
+                                          .arg(QString::fromLatin1(w->metaObject()->className()),
+                                               form->windowTitle());
+                QVERIFY2(seen == expected, qPrintable(where + (seen ? QStringLiteral(": a popup")
+                                                                    : QStringLiteral(": none"))));
+                visited.insert(w);
+            }
+            form->hide();
+        }
+        // The walk reached what offered Qt's menus before.
+        QVERIFY(visited.contains(Form1->RichEdit1->verticalScrollBar()));
+        QVERIFY(visited.contains(RetroForm->RichEdit1->viewport()));
+        QVERIFY(visited.contains(static_cast<QWidget *>(AppForm->StatusBar1)));
     }
 };
 

@@ -22,8 +22,19 @@ for t in 1 Inadeguatezza; do
 done
 
 xs_start_server
-xs_start_program "$program"
+# The program reads no command line: Qt's own options must not mirror, move or resize it.
+xs_start_program "$program" "$work" -reverse -geometry 300x200+0+0
 xs_wait "the main window" 30 xs_find_main
+centred() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local geometry X Y WIDTH HEIGHT SCREEN WINDOW sw sh
+  geometry=$(xdotool getwindowgeometry --shell "$main" 2>/dev/null) || return 1
+  eval "$geometry"
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  [ "$WIDTH" = 790 ] && [ $((X - (sw - WIDTH) / 2)) -le 1 ] && [ $(((sw - WIDTH) / 2 - X)) -le 1 ] &&
+    [ $((Y - (sh - HEIGHT) / 2)) -le 1 ] && [ $(((sh - HEIGHT) / 2 - Y)) -le 1 ]
+}
+xs_until 10 centred || xs_fail "the main window is not 790 wide and centred: $(xdotool getwindowgeometry "$main")"
 
 pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 region() { convert "$1" -crop "$2" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }

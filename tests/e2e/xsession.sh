@@ -6,7 +6,7 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 #   ... make the content folder in "$work" ...
 #   xs_start_server
-#   xs_start_program "$program" [FOLDER]            # FOLDER: its working directory, else "$work"
+#   xs_start_program "$program" [FOLDER [ARG...]]   # FOLDER: its working directory, else "$work"
 #   xs_wait "the main window" 30 xs_find_main      # polls, answering windows meanwhile
 #   xs_fail "what went wrong"                       # prints both logs, exits 1
 #
@@ -130,9 +130,11 @@ xs_start_server() {
 # Starts program $1 in folder $2 (the scratch folder if none is given), its output kept for
 # the failure report.
 xs_start_program() {
-  local program
+  local program folder
   program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-  (cd "${2:-$work}" && exec "$program") >"$xs_program_log" 2>&1 &
+  folder=${2:-$work}
+  shift $(($# < 2 ? $# : 2))
+  (cd "$folder" && exec "$program" "$@") >"$xs_program_log" 2>&1 &
   xs_program_pid=$!
 }
 

@@ -188,15 +188,18 @@ private slots:
             steps << QStringLiteral("two");
         });
         guard([&] { throw std::runtime_error("boom"); });
+        // A text that already ends with its full stop gets no second one.
+        guard([&] { throw Failure(QStringLiteral("Resource not found.")); });
         guard([&] { steps << QStringLiteral("after"); });
         QCOMPARE(steps, (QStringList{QStringLiteral("one"), QStringLiteral("after")}));
-        QCOMPARE(r.boxes.size(), 2);
+        QCOMPARE(r.boxes.size(), 3);
         QCOMPARE(r.boxes[0].text, QStringLiteral("Cannot open file testi\\x.rtf."));
         QCOMPARE(r.boxes[0].title,
                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
         QCOMPARE(int(r.boxes[0].kind), int(BoxKind::Error));
         QCOMPARE(r.boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(r.boxes[1].text, QStringLiteral("boom."));
+        QCOMPARE(r.boxes[2].text, QStringLiteral("Resource not found."));
     }
 
     void labelsResizeToTheirCaptionWhenTheProgramChangesThem()
@@ -341,6 +344,15 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 0 della stampa.")));
         QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 199 della stampa.")));
+    }
+
+    // Last: from here on Qt's texts are Italian in this program.
+    void qtsOwnDialogsSpeakItalian()
+    {
+        speakItalian();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Annulla"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Stampa"));
     }
 };
 
