@@ -2,6 +2,7 @@
 #include <builtin.h>
 #include <cosmos.h>
 #include <marspath.h>
+#include <pictures.h>
 
 #include <astro.h>
 
@@ -21,23 +22,16 @@ private slots:
     void bmpHeader_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QSize>("room");
-        const QSize portrait(193, 254);
-        for (const char *f : {"Aristotele.bmp", "1tolom.bmp", "Copernicov.bmp", "tbrahe.bmp",
-                              "kep2 .bmp", "galilei.bmp"})
-            QTest::newRow(f) << QString::fromLatin1(f) << portrait;
-        QTest::newRow("tolomem") << "tolomem.bmp" << QSize(214, 345);
-        QTest::newRow("soltolo") << "soltolo.bmp" << QSize(251, 345);
-        QTest::newRow("siscop") << "siscop.bmp" << QSize(251, 345);
-        QTest::newRow("brahesis") << "brahesis.bmp" << QSize(320, 345);
-        QTest::newRow("kepsis") << "kepsis.bmp" << QSize(320, 256);
-        QTest::newRow("5galilei") << "5galilei.bmp" << QSize(370, 266);
+        QTest::addColumn<QSize>("natural");
+        for (const pics::Picture &p : pics::pagePictures())
+            QTest::newRow(qPrintable(p.name)) << p.name << p.size;
     }
-    // Each page picture is a plain 24-bit Windows bitmap that fills its room exactly.
+    // Each page picture is a plain 24-bit Windows bitmap, at most as large as it is drawn
+    // (it is made smaller where its page has less room: see the rooms test).
     void bmpHeader()
     {
         QFETCH(QString, file);
-        QFETCH(QSize, room);
+        QFETCH(QSize, natural);
         QFile f(QStringLiteral(QUELVARO_PIC_DIR "/") + file);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
         const QByteArray b = f.readAll();
@@ -52,24 +46,34 @@ private slots:
         QCOMPARE(qFromLittleEndian<quint16>(d + 26), quint16(1));
         QCOMPARE(qFromLittleEndian<quint16>(d + 28), quint16(24));
         QCOMPARE(qFromLittleEndian<quint32>(d + 30), quint32(0)); // uncompressed
-        QVERIFY(width <= room.width() && height <= room.height());
-        QCOMPARE(QSize(width, height), room);
+        QVERIFY(width > 0 && height > 0);
+        QVERIFY(width <= natural.width() && height <= natural.height());
         const qint64 stride = (qint64(width) * 3 + 3) / 4 * 4;
         QVERIFY(qint64(offset) + stride * height <= qint64(b.size()));
-        // and it holds a drawing: ink and paper, not one flat colour
+        // and it holds a drawing: ink on its paper, not one flat colour. The paper is the
+        // commonest grey; ink is much darker than it.
         const QImage img = QImage::fromData(b, "BMP");
-        QCOMPARE(img.size(), room);
-        int dark = 0, light = 0;
+        QCOMPARE(img.size(), QSize(width, height));
+        QList<int> greys;
         for (int y = 0; y < img.height(); y += 2)
-            for (int x = 0; x < img.width(); x += 2) {
-                const int v = qGray(img.pixel(x, y));
-                dark += v < 90;
-                light += v > 190;
-            }
-        const int samples = (img.width() / 2) * (img.height() / 2);
+            for (int x = 0; x < img.width(); x += 2)
+                greys.append(qGray(img.pixel(x, y)));
+        QHash<int, int> counts;
+        for (const int g : greys)
+            ++counts[g];
+        int paperGrey = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(paperGrey))
+                paperGrey = it.key();
+        const auto count = [&](auto pred) {
+            return int(std::count_if(greys.begin(), greys.end(), pred));
+        };
+        const int ink = count([&](int g) { return g < paperGrey - 80; });
+        const int paper = count([&](int g) { return std::abs(g - paperGrey) <= 10; });
+        const int samples = int(greys.size());
         QVERIFY2(
-            dark > samples / 50 && light > samples / 10,
-            qPrintable(QStringLiteral("dark %1 light %2 of %3").arg(dark).arg(light).arg(samples)));
+            ink > samples / 50 && paper > samples / 10,
+            qPrintable(QStringLiteral("ink %1 paper %2 of %3").arg(ink).arg(paper).arg(samples)));
     }
 
     void marsPath_data()
