@@ -92,22 +92,26 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     QApplication app(qtArgc, qtArgv);
     toolkit::speakItalian();
     app.setQuitOnLastWindowClosed(false);
-    QIcon icon;
-    for (int size : {16, 22, 32, 48, 64, 128, 256}) {
-        icon.addFile(quelvaro::builtin::iconPath(size), QSize(size, size));
-    }
-    app.setWindowIcon(icon);
     toolkit::installFonts();
 
     const Windows windows;
 
-    if (firstPainted) {
-        new FirstPaint(Form1, firstPainted);
-    }
+    // Once the main window has been painted: it takes the focus, also where no window manager
+    // hands it over (its activation is what brings the credits up, over a painted window), and
+    // the icon's seven sizes are read and handed to the window system; nobody sees the icon
+    // before the window.
+    new FirstPaint(Form1, [firstPainted] {
+        Form1->activateWindow();
+        QIcon icon;
+        for (int size : {16, 22, 32, 48, 64, 128, 256}) {
+            icon.addFile(quelvaro::builtin::iconPath(size), QSize(size, size));
+        }
+        QApplication::setWindowIcon(icon);
+        if (firstPainted) {
+            firstPainted();
+        }
+    });
     Form1->show();
-    // The program's first window takes the focus, also where no window manager hands it over:
-    // its activation is what brings the credits up.
-    Form1->activateWindow();
     // When the loop ends the windows go before the application does.
     return app.exec();
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -64,8 +65,66 @@ struct Probe
     bool hasVideo = false;
 };
 
+// A whole PCM WAV file (the motifs) is answered from its own chunks, without waiting for the
+// media service to start and probe it: a complete RIFF/WAVE file whose format is integer or
+// float PCM, with its data chunk all there, is one the service's WAV reader plays. Anything
+// else, cut short or odd, is the service's to judge, with its own texts.
+std::optional<Probe> plainWave(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    quint32 byteRate = 0;
+    bool pcm = false;
+    for (qint64 at = 12; at + 8 <= size;) {
+        if (!file.seek(at)) {
+            return std::nullopt;
+        }
+        const QByteArray head = file.read(8);
+        if (head.size() < 8) {
+            return std::nullopt;
+        }
+        const qint64 length = qFromLittleEndian<quint32>(head.constData() + 4);
+        const qint64 body = at + 8;
+        if (body + length > size) {
+            return std::nullopt;
+        }
+        if (head.startsWith("fmt ")) {
+            const QByteArray fmt = file.read(std::min<qint64>(length, 16));
+            if (fmt.size() < 16) {
+                return std::nullopt;
+            }
+            const quint16 tag = qFromLittleEndian<quint16>(fmt.constData());
+            const quint16 channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            const quint32 rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
+            byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
+            const quint16 align = qFromLittleEndian<quint16>(fmt.constData() + 12);
+            const quint16 bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            pcm = (tag == 1 || tag == 3) && channels >= 1 && channels <= 8 && rate >= 1000 &&
+                  rate <= 384000 && (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+                  align == channels * (bits / 8) && byteRate == rate * align;
+        } else if (head.startsWith("data")) {
+            if (!pcm || length == 0) {
+                return std::nullopt;
+            }
+            return Probe{QString(), length * 1000 / byteRate, false};
+        }
+        at = body + length + (length & 1);
+    }
+    return std::nullopt;
+}
+
 Probe probe(const QString &filePath)
 {
+    if (std::optional<Probe> wave = plainWave(filePath)) {
+        return *wave;
+    }
     initGStreamer();
     Probe out;
     GError *err = nullptr;

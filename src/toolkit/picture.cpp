@@ -123,7 +123,8 @@ void Picture::setBuiltin(const QString &resource)
 const QPixmap &Picture::pixmap() const
 {
     if (!m_builtin.isEmpty()) {
-        m_pixmap = QPixmap(m_builtin);
+        // Built-in pictures are PNG: naming the format spares asking every image plugin.
+        m_pixmap = QPixmap(m_builtin, "PNG");
         m_builtin.clear();
     }
     return m_pixmap;
