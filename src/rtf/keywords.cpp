@@ -2,9 +2,9 @@
 
 #include <QTextFrameFormat>
 
-#include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 namespace rtf {
 
@@ -462,13 +462,17 @@ const Keyword *findKeyword(QByteArrayView name)
 {
     if (name.isEmpty())
         return nullptr;
-    const std::string_view key(name.data(), static_cast<std::size_t>(name.size()));
-    const auto *it =
-        std::lower_bound(std::begin(kTable), std::end(kTable), key,
-                         [](const Keyword &k, std::string_view n) { return k.name < n; });
-    if (it == std::end(kTable) || it->name != key)
-        return nullptr;
-    return it;
+    // Every control word of a file is looked up: a hash of the table answers in a few
+    // steps, where searching the sorted table took nine comparisons of names.
+    static const std::unordered_map<std::string_view, const Keyword *> index = [] {
+        std::unordered_map<std::string_view, const Keyword *> m;
+        m.reserve(std::size(kTable));
+        for (const Keyword &k : kTable)
+            m.emplace(k.name, &k);
+        return m;
+    }();
+    const auto it = index.find(std::string_view(name.data(), std::size_t(name.size())));
+    return it == index.end() ? nullptr : it->second;
 }
 
 } // namespace rtf
