@@ -1,13 +1,18 @@
-// Speed and memory of rtf::read against QTextDocument::setHtml of the same document.
-//   rtf_bench [benchmark options]         timings for our texts and a generated 5 MB file
+// Speed and memory of rtf::read against QTextDocument::setHtml of the same document, and the
+// cost of a table cell.
+//   rtf_bench [benchmark options]         timings for our texts, a generated 5 MB file and
+//                                         generated tables
 //   rtf_bench --generate FILE [BYTES]     writes the generated file (5 MB by default)
+//   rtf_bench --generate-table FILE ROWS COLS   writes a generated table
 //   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
 #include "rtf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -17,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,6 +83,81 @@ QByteArray generate(qsizetype bytes)
     }
     out += "}\n";
     return out;
+}
+
+// A table as word processors write it: each row described by \trowd and \cellx, then its
+// cells, short text in each.
+QByteArray generateTable(int rows, int cols)
+{
+    QByteArray def = "\\trowd\\trgaph108";
+    for (int c = 0; c < cols; ++c)
+        def += "\\cellx" + QByteArray::number(150 * (c + 1));
+    QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
+    out.reserve(qsizetype(rows) * (def.size() + cols * 10));
+    for (int r = 0; r < rows; ++r) {
+        out += def + "\n\\pard\\intbl ";
+        for (int c = 0; c < cols; ++c)
+            out += QByteArray::number(r % 1000) + "\\cell ";
+        out += "\\row\n";
+    }
+    out += "\\pard fine\\par}\n";
+    return out;
+}
+
+void readTable(benchmark::State &state, const QByteArray &bytes, qint64 cells)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        rtf::read(bytes, doc);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.counters["per_cell"] = benchmark::Counter(
+        double(cells), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// What Qt alone asks for the same cells: the table inserted at its final size and each cell's
+// text written into it, the least any reader building a QTextTable can spend.
+void qtTableFloor(benchmark::State &state, int rows, int cols)
+{
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        QTextCursor cur(&doc);
+        cur.beginEditBlock();
+        QTextTable *t = cur.insertTable(rows, cols);
+        int pos = t->firstPosition();
+        const QString text = QStringLiteral("123");
+        for (int i = 0; i < rows * cols; ++i) {
+            cur.setPosition(pos);
+            cur.insertText(text);
+            pos = cur.position() + 1;
+        }
+        cur.endEditBlock();
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.counters["per_cell"] =
+        benchmark::Counter(double(rows) * cols, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+void registerTables()
+{
+    // One table within the document's cell budget (all of it cells), and the 20,000 x 64
+    // one, whose rows past the budget become paragraphs.
+    for (const auto &[rows, cols] : {std::pair{250, 64}, std::pair{20000, 64}}) {
+        const QByteArray bytes = generateTable(rows, cols);
+        const std::string size = std::to_string(rows) + "x" + std::to_string(cols);
+        benchmark::RegisterBenchmark(("read_table/" + size).c_str(),
+                                     [bytes, cells = qint64(rows) * cols](benchmark::State &s) {
+                                         readTable(s, bytes, cells);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("qt_table_floor/250x64",
+                                 [](benchmark::State &s) { qtTableFloor(s, 250, 64); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 QByteArray readFile(const QString &path)
@@ -172,6 +253,13 @@ int main(int argc, char **argv)
         f.write(generate(argc > 3 ? std::atoll(argv[3]) : 5 * 1024 * 1024));
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--generate-table") == 0) {
+        QFile f(QString::fromLocal8Bit(argv[2]));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(generateTable(std::atoi(argv[3]), std::atoi(argv[4])));
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         // One import in this fresh process: how far the peak resident size grows.
         const QByteArray bytes = readFile(QString::fromLocal8Bit(argv[3]));
@@ -199,6 +287,7 @@ int main(int argc, char **argv)
     for (const QString &name : texts.entryList({QStringLiteral("*.rtf")}, QDir::Files))
         registerPair(name.toStdString(), readFile(texts.filePath(name)));
     registerPair("generated_5MB", generate(5 * 1024 * 1024));
+    registerTables();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <string_view>
 
 namespace rtf {
 
@@ -13,6 +14,23 @@ enum class KwKind : std::uint8_t
     Value,       // takes a numeric parameter
     Destination, // starts a destination for the rest of its group
     Symbol,      // stands for one character
+};
+
+// Which part of the importer a word is for: the importer dispatches on it, and each part
+// handles only its own words.
+enum class KwTarget : std::uint8_t
+{
+    Dest,    // destinations
+    Doc,     // document and encoding
+    Font,    // font table entries
+    Color,   // colour table entries
+    Char,    // character formatting
+    Para,    // paragraph formatting
+    Border,  // the border being described (of a paragraph, a cell or a row)
+    Break,   // paragraph, line, cell and row ends
+    Row,     // table row and cell definitions
+    Picture, // picture properties
+    Text,    // a character or a number shown where it stands
 };
 
 enum class Kw : std::uint8_t
@@ -98,7 +116,21 @@ enum class Kw : std::uint8_t
     ParStyle,
     Rtl,
     Ltr,
-    // breaks and tables
+    ParBorderTop,
+    ParBorderLeft,
+    ParBorderBottom,
+    ParBorderRight,
+    ParBox,
+    ParPatternBg,
+    ParPatternFg,
+    ParShading,
+    // the border being described
+    BorderStyle, // the keyword's value is a QTextFrameFormat::BorderStyle
+    BorderThick,
+    BorderWidth,
+    BorderColor,
+    BorderSpace,
+    // breaks
     Par,
     Line,
     Tab,
@@ -108,8 +140,30 @@ enum class Kw : std::uint8_t
     NestCell,
     Row,
     NestRow,
+    // table rows and cells
     Trowd,
     Cellx,
+    RowLeft,
+    RowAlignLeft,
+    RowAlignCenter,
+    RowAlignRight,
+    RowBorderTop,
+    RowBorderLeft,
+    RowBorderBottom,
+    RowBorderRight,
+    RowBorderInnerH,
+    RowBorderInnerV,
+    CellMergeFirst,
+    CellMerge,
+    CellVMergeFirst,
+    CellVMerge,
+    CellBorderTop,
+    CellBorderLeft,
+    CellBorderBottom,
+    CellBorderRight,
+    CellPatternBg,
+    CellPatternFg,
+    CellShading,
     // pictures
     PngBlip,
     JpegBlip,
@@ -124,17 +178,18 @@ enum class Kw : std::uint8_t
     PicScaleY,
     WbmBitsPixel,
     WbmWidthBytes,
-    // footnotes
+    // shown where they stand
     FootnoteMark,
     CharSymbol,
 };
 
 struct Keyword
 {
-    const char *name;
+    std::string_view name;
     KwKind kind;
     Kw id;
-    char16_t ch; // the character of a Symbol
+    KwTarget target;
+    char16_t ch; // the character of a Symbol; the value of a BorderStyle
 };
 
 // The entry for the letters of a control word, or nullptr when it is not one we know.

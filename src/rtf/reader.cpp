@@ -1,23 +1,21 @@
 // The importer: gives meaning to the tokens of an RTF file and builds a QTextDocument.
+// The header's tables, pictures and tables of the text have units of their own; this one
+// keeps the group state, dispatches each control word to the part it is for, and writes
+// runs of text and paragraphs.
 #include "codepage.h"
+#include "fonttable.h"
 #include "keywords.h"
+#include "pictures.h"
+#include "props.h"
 #include "rtf.h"
+#include "stylesheet.h"
+#include "tables.h"
 #include "tokenizer.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QHash>
-#include <QImage>
-#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
-#include <QUrl>
-#include <QtEndian>
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,23 +27,7 @@ namespace {
 // Groups deeper than this share the formatting state of the deepest kept one, so
 // memory stays bounded whatever the nesting.
 constexpr qsizetype kMaxStates = 4096;
-constexpr int kMaxTableDepth = 8;
-constexpr int kMaxColumns = 64;
-constexpr int kMaxRowsPerTable = 1000;
-constexpr int kMaxTwips = 31680;      // 22 inches: the largest indent or spacing kept
-constexpr int kMaxImagePixels = 4000; // the largest shown side of a picture
 constexpr qsizetype kMaxFootnoteTextUnits = 64 * 1024 * 1024;
-
-int clampInt(int v, int lo, int hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
-
-// RTF lengths are twips; the document works in pixels at 96 per inch.
-qreal twipsToPixels(int twips)
-{
-    return twips / 15.0;
-}
 
 enum class Dest : std::uint8_t
 {
@@ -59,97 +41,12 @@ enum class Dest : std::uint8_t
     Picture,
 };
 
-struct CharProps
-{
-    int font = 0;  // font number; files without \\deff use font 0
-    int size = 24; // half-points
-    int fg = 0;    // colour table index; 0 is automatic
-    int bg = 0;
-    std::uint8_t underline = QTextCharFormat::NoUnderline;
-    std::int8_t vpos = 0; // 1 superscript, -1 subscript
-    bool bold = false;
-    bool italic = false;
-    bool strike = false;
-    bool caps = false;
-    bool smallCaps = false;
-    bool hidden = false;
-    bool operator==(const CharProps &) const = default;
-};
-
-struct CharPropsHash
-{
-    std::size_t operator()(const CharProps &p) const noexcept
-    {
-        const quint64 a = (quint64(quint32(p.font)) << 32) | quint32(p.size);
-        const quint64 b = (quint64(quint32(p.fg)) << 32) | quint32(p.bg);
-        const quint64 c = quint64(p.underline) | quint64(p.vpos + 1) << 8 | quint64(p.bold) << 10 |
-                          quint64(p.italic) << 11 | quint64(p.strike) << 12 |
-                          quint64(p.caps) << 13 | quint64(p.smallCaps) << 14 |
-                          quint64(p.hidden) << 15;
-        return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c);
-    }
-};
-
-struct ParaProps
-{
-    int align = 0; // 0 left, 1 right, 2 centre, 3 justified
-    int left = 0;  // twips
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    int lineSpacing = 0;
-    bool lineMultiple = false;
-    bool inTable = false;
-    int nest = 0;
-    bool rtl = false;
-    QTextOption::TabType nextTabType = QTextOption::LeftTab;
-    QList<QTextOption::Tab> tabs;
-    int level() const { return std::max(nest, inTable ? 1 : 0); }
-    bool sameLayout(const ParaProps &o) const
-    {
-        return align == o.align && left == o.left && right == o.right && first == o.first &&
-               before == o.before && after == o.after && lineSpacing == o.lineSpacing &&
-               lineMultiple == o.lineMultiple && rtl == o.rtl && tabs == o.tabs;
-    }
-};
-
 struct State
 {
     CharProps chr;
     ParaProps para;
     Dest dest = Dest::Text;
     int uc = 1;
-};
-
-struct Font
-{
-    QStringList families;
-    QFont::StyleHint hint = QFont::AnyStyle;
-    int codepage = 0; // 0: the document's
-};
-
-struct Style
-{
-    CharProps chr;
-    ParaProps para;
-};
-
-struct Picture
-{
-    enum Kind
-    {
-        None,
-        Png,
-        Jpeg,
-        Dib,
-        Ddb,
-        Unsupported
-    } kind = None;
-    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    int bitsPixel = 1, widthBytes = 0;
-    int nibble = -1;
-    QByteArray data;
 };
 
 struct FootPiece
@@ -166,19 +63,25 @@ struct FootPiece
     QTextImageFormat image;
 };
 
-struct TableCtx
+// Which border the \brdr words describe: the last \brdrt, \box, \clbrdrb, \trbrdrl... seen.
+struct BorderTarget
 {
-    QTextTable *table;
-    int row = 0;
-    int col = 0;
-    bool cellPending = false; // a \cell ended the cell; the next content goes to the next
-    bool rowPending = false;  // a \row ended the row
+    enum Owner : std::uint8_t
+    {
+        None,
+        Paragraph,
+        Box, // all four sides of the paragraph
+        Cell,
+        Row
+    } owner = None;
+    int side = 0;
 };
 
 class Importer
 {
 public:
-    Importer(QByteArrayView bytes, QTextDocument &doc) : m_tok(bytes), m_doc(doc), m_cur(&doc)
+    Importer(QByteArrayView bytes, QTextDocument &doc)
+        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors)
     {
         m_states.reserve(64);
         m_states.push_back(State{});
@@ -191,11 +94,18 @@ private:
 
     void pushState();
     void popState();
+    void onText(QByteArrayView text);
     void onWord(const Token &t);
     void onSymbol(int c);
     void onBytes(QByteArrayView bytes);
-    void onProperty(Kw id, bool hasParam, int param);
     void onDestination(Kw id);
+    void onProperty(const Keyword &k, bool hasParam, int param);
+    void onDocument(Kw id, int param);
+    void onChar(CharProps &c, Kw id, bool hasParam, int param);
+    void onParagraph(ParaProps &p, Kw id, int param);
+    void onBorder(const Keyword &k, int param);
+    void onBreak(Kw id);
+    void onRow(Kw id, int param);
     void skipGroup();
 
     // text output
@@ -211,19 +121,18 @@ private:
     const Codepage &codepageFor(int font);
     const QTextCharFormat &charFormat(const CharProps &p);
     QTextBlockFormat blockFormat(const ParaProps &p) const;
+    const QTextBlockFormat &currentBlockFormat();
 
     // structure
     void paragraphEnd();
     void applyBlockFormat();
     void pageBreak();
-    void enterContent(int level, bool resolveInnermost = true);
-    void openTable();
-    void closeTable();
-    void resolvePending(TableCtx &t);
-    void moveToCell(const TableCtx &t);
+    void enterContent(int level, bool boxed = true);
+    void afterTable();
     void endCell(int level);
     void endRow(int level);
-    void insertImage(const QTextImageFormat &f);
+    RowDef &rowDef();
+    void insertImage(const QTextImageFormat &f, bool footnote);
     void finishPicture();
     void finishFontEntry();
     void finishStyleEntry();
@@ -238,6 +147,7 @@ private:
     std::vector<State> m_states;
     qsizetype m_overflow = 0;
     bool m_ignorableNext = false;
+    bool m_groupStart = false; // nothing yet since the last {
     int m_skipChars = 0;
     bool m_done = false;
     bool m_ended = false;
@@ -245,24 +155,10 @@ private:
     // document-wide settings
     int m_docCodepage = 1252;
     int m_defaultFont = 0;
-    QHash<int, Font> m_fonts;
-    std::vector<QColor> m_colors;
-    QHash<int, Style> m_styles;
-
-    // font table entry being read
+    FontTable m_fonts;
+    ColorTable m_colors;
+    StyleSheet m_styles;
     qsizetype m_fontTableDepth = -1;
-    int m_fontNumber = 0;
-    Font m_fontEntry;
-    QByteArray m_fontName;
-    bool m_fontOpen = false;
-    // colour table entry being read
-    int m_rgb[3] = {0, 0, 0};
-    bool m_rgbSet = false;
-    // style being read
-    int m_styleNumber = 0;
-    bool m_styleIsChar = false;
-    qsizetype m_styleDepth = -1;
-    bool m_styleDone = false;
 
     // text run waiting to be inserted
     QString m_run;
@@ -280,13 +176,15 @@ private:
     bool m_blockPageBreak = false;
     bool m_trailingPar = false;
     bool m_blockHasContent = false;
+    std::optional<ParaProps> m_formatProps; // what m_format was built from
+    QTextBlockFormat m_format;
 
-    std::vector<TableCtx> m_tables;
-    std::vector<int> m_cellx;
+    TableBuilder m_tables;
+    RowDef m_rowDefs[kMaxTableDepth + 1];
+    BorderTarget m_border;
 
-    Picture m_pict;
+    PictureReader m_pictures;
     qsizetype m_pictDepth = -1;
-    int m_imageCount = 0;
 
     std::vector<FootPiece> m_foot;
     qsizetype m_footUnits = 0;
@@ -308,16 +206,13 @@ void Importer::pushState()
     const qsizetype depth = m_states.size();
     if (s.dest == Dest::FontTable && depth == m_fontTableDepth + 1) {
         finishFontEntry();
-        m_fontOpen = true;
-    } else if (s.dest == Dest::StyleSheet && m_styleDepth < 0) {
+        m_fonts.startEntry();
+    } else if (s.dest == Dest::StyleSheet && !m_styles.readingEntry()) {
         // Each style is a group of its own inside the style sheet, read from defaults.
         s.chr = CharProps{};
         s.chr.font = m_defaultFont;
         s.para = ParaProps{};
-        m_styleNumber = 0;
-        m_styleIsChar = false;
-        m_styleDepth = depth;
-        m_styleDone = false;
+        m_styles.startEntry(depth);
     }
 }
 
@@ -337,7 +232,7 @@ void Importer::popState()
         finishPicture();
     if (s.dest == Dest::FontTable && depth <= m_fontTableDepth + 1)
         finishFontEntry();
-    if (depth == m_styleDepth)
+    if (depth == m_styles.entryDepth())
         finishStyleEntry();
     if (depth == m_footnoteDepth) {
         // A footnote ends its last paragraph with its group.
@@ -361,7 +256,7 @@ void Importer::endOfDocument()
     if (m_states.back().dest == Dest::Text || m_states.back().dest == Dest::Footnote) {
         flushRun();
         if (m_blockHasContent && m_states.back().dest == Dest::Text) {
-            enterContent(st().para.level(), false);
+            enterContent(st().para.level());
             applyBlockFormat();
         }
     }
@@ -382,12 +277,14 @@ void Importer::run()
 {
     while (!m_done) {
         const Token t = m_tok.next();
+        const bool groupStart = std::exchange(m_groupStart, false);
         switch (t.kind) {
         case TokenKind::End:
             m_done = true;
             break;
         case TokenKind::GroupOpen:
             m_ignorableNext = false;
+            m_groupStart = true;
             pushState();
             break;
         case TokenKind::GroupClose:
@@ -409,6 +306,17 @@ void Importer::run()
             break;
         case TokenKind::Text:
             m_ignorableNext = false;
+            if (groupStart && t.text == QByteArrayView("*")) {
+                // A file whose \* marks lost their backslash: a group opening with a plain
+                // star and a destination we know is that destination, marked.
+                Tokenizer ahead = m_tok;
+                const Token n = ahead.next();
+                const Keyword *k = n.kind == TokenKind::Word ? findKeyword(n.text) : nullptr;
+                if (k && k->kind == KwKind::Destination) {
+                    m_ignorableNext = true;
+                    break;
+                }
+            }
             onBytes(t.text);
             break;
         case TokenKind::Binary:
@@ -416,7 +324,7 @@ void Importer::run()
             if (m_skipChars > 0) {
                 --m_skipChars;
             } else if (st().dest == Dest::Picture) {
-                m_pict.data.append(t.text.data(), t.text.size());
+                m_pictures.onBinary(t.text);
             }
             break;
         }
@@ -449,10 +357,10 @@ void Importer::onWord(const Token &t)
         onDestination(k->id);
         break;
     case KwKind::Toggle:
-        onProperty(k->id, true, t.hasParam ? t.param : 1);
+        onProperty(*k, true, t.hasParam ? t.param : 1);
         break;
     default:
-        onProperty(k->id, t.hasParam, t.param);
+        onProperty(*k, t.hasParam, t.param);
         break;
     }
 }
@@ -516,7 +424,6 @@ void Importer::onDestination(Kw id)
         s.dest = Dest::ColorTable;
         m_colors.clear();
         m_formatCache.clear();
-        m_rgbSet = false;
         break;
     case Kw::StyleSheet:
         s.dest = Dest::StyleSheet;
@@ -527,7 +434,7 @@ void Importer::onDestination(Kw id)
             return;
         }
         flushRun();
-        m_pict = Picture{};
+        m_pictures.start();
         m_pictDepth = m_states.size();
         s.dest = Dest::Picture;
         break;
@@ -555,119 +462,66 @@ void Importer::onDestination(Kw id)
 
 // ---------------------------------------------------------------- properties
 
-void Importer::onProperty(Kw id, bool hasParam, int param)
+void Importer::onProperty(const Keyword &k, bool hasParam, int param)
 {
     State &s = st();
-    CharProps &c = s.chr;
-    ParaProps &p = s.para;
-    const bool on = param != 0;
-
-    if (s.dest == Dest::FontTable) {
-        switch (id) {
-        case Kw::Font:
-            m_fontNumber = param;
-            m_fontOpen = true;
-            return;
-        case Kw::FontCharset:
-            if (const int cp = Codepage::forCharset(param))
-                m_fontEntry.codepage = cp;
-            return;
-        case Kw::FontCodepage:
-            if (param > 0)
-                m_fontEntry.codepage = param;
-            return;
-        case Kw::FRoman:
-            m_fontEntry.hint = QFont::Serif;
-            return;
-        case Kw::FSwiss:
-            m_fontEntry.hint = QFont::SansSerif;
-            return;
-        case Kw::FModern:
-            m_fontEntry.hint = QFont::TypeWriter;
-            return;
-        case Kw::FScript:
-            m_fontEntry.hint = QFont::Cursive;
-            return;
-        case Kw::FDecor:
-            m_fontEntry.hint = QFont::Decorative;
-            return;
-        default:
-            return;
-        }
-    }
-    if (s.dest == Dest::ColorTable) {
-        const int v = clampInt(param, 0, 255);
-        if (id == Kw::Red)
-            m_rgb[0] = v;
-        else if (id == Kw::Green)
-            m_rgb[1] = v;
-        else if (id == Kw::Blue)
-            m_rgb[2] = v;
-        else
-            return;
-        m_rgbSet = true;
+    // Inside the header's tables and pictures only their own words mean something.
+    switch (s.dest) {
+    case Dest::FontTable:
+        m_fonts.onWord(k.id, param);
         return;
-    }
-    if (s.dest == Dest::Picture) {
-        switch (id) {
-        case Kw::PngBlip:
-            m_pict.kind = Picture::Png;
-            return;
-        case Kw::JpegBlip:
-            m_pict.kind = Picture::Jpeg;
-            return;
-        case Kw::DiBitmap:
-            m_pict.kind = Picture::Dib;
-            return;
-        case Kw::WBitmap:
-            m_pict.kind = Picture::Ddb;
-            return;
-        case Kw::OtherBlip:
-            m_pict.kind = Picture::Unsupported;
-            return;
-        case Kw::PicW:
-            m_pict.picw = clampInt(param, 0, 1 << 20);
-            return;
-        case Kw::PicH:
-            m_pict.pich = clampInt(param, 0, 1 << 20);
-            return;
-        case Kw::PicWGoal:
-            m_pict.goalw = clampInt(param, 0, 1 << 24);
-            return;
-        case Kw::PicHGoal:
-            m_pict.goalh = clampInt(param, 0, 1 << 24);
-            return;
-        case Kw::PicScaleX:
-            m_pict.scalex = clampInt(param, 1, 1000);
-            return;
-        case Kw::PicScaleY:
-            m_pict.scaley = clampInt(param, 1, 1000);
-            return;
-        case Kw::WbmBitsPixel:
-            m_pict.bitsPixel = param;
-            return;
-        case Kw::WbmWidthBytes:
-            m_pict.widthBytes = clampInt(param, 0, 1 << 20);
-            return;
-        default:
+    case Dest::ColorTable:
+        m_colors.onWord(k.id, param);
+        return;
+    case Dest::Picture:
+        m_pictures.onWord(k.id, param);
+        return;
+    case Dest::StyleSheet:
+        if (m_styles.readingEntry() && (k.id == Kw::ParStyle || k.id == Kw::CharStyle)) {
+            m_styles.setNumber(param);
             return;
         }
-    }
-    if (s.dest == Dest::StyleSheet && m_styleDepth >= 0) {
-        if (id == Kw::ParStyle) {
-            m_styleNumber = param;
-            m_styleIsChar = false;
-            return;
-        }
-        if (id == Kw::CharStyle) {
-            m_styleNumber = param;
-            m_styleIsChar = true;
-            return;
-        }
+        break;
+    default:
+        break;
     }
 
+    switch (k.target) {
+    case KwTarget::Doc:
+        onDocument(k.id, param);
+        break;
+    case KwTarget::Char:
+        onChar(s.chr, k.id, hasParam, param);
+        break;
+    case KwTarget::Para:
+        onParagraph(s.para, k.id, param);
+        break;
+    case KwTarget::Border:
+        onBorder(k, param);
+        break;
+    case KwTarget::Break:
+        onBreak(k.id);
+        break;
+    case KwTarget::Row:
+        onRow(k.id, param);
+        break;
+    case KwTarget::Text:
+        if (k.id == Kw::FootnoteMark && textDest()) {
+            if (s.dest == Dest::Text)
+                ++m_footnoteCount;
+            const QString n = QString::number(std::max(1, m_footnoteCount));
+            for (QChar ch : n)
+                appendUnit(ch.unicode());
+        }
+        break;
+    default: // font, colour and picture words outside their destinations
+        break;
+    }
+}
+
+void Importer::onDocument(Kw id, int param)
+{
     switch (id) {
-    // document
     case Kw::Ansi:
         m_docCodepage = 1252;
         break;
@@ -683,28 +537,38 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
     case Kw::AnsiCpg:
         if (param > 0)
             m_docCodepage = param;
-        m_codepageFont = -2;
         break;
     case Kw::DefFont:
         for (State &each : m_states)
             if (each.chr.font == m_defaultFont)
                 each.chr.font = param;
         m_defaultFont = param;
-        break;
+        return;
     case Kw::Uc:
-        s.uc = clampInt(param, 0, 16);
-        break;
+        st().uc = clampInt(param, 0, 16);
+        return;
     case Kw::U:
         appendUnicode(param);
-        m_skipChars = s.uc;
-        break;
+        m_skipChars = st().uc;
+        return;
+    default:
+        return;
+    }
+    m_fonts.setDocumentCodepage(m_docCodepage);
+    m_codepageFont = -2;
+}
 
-    // character formatting
-    case Kw::Plain: {
+void Importer::onChar(CharProps &c, Kw id, bool hasParam, int param)
+{
+    const bool on = param != 0;
+    const auto underline = [&](QTextCharFormat::UnderlineStyle style) {
+        c.underline = on ? style : QTextCharFormat::NoUnderline;
+    };
+    switch (id) {
+    case Kw::Plain:
         c = CharProps{};
         c.font = m_defaultFont;
         break;
-    }
     case Kw::Bold:
         c.bold = on;
         break;
@@ -712,22 +576,22 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
         c.italic = on;
         break;
     case Kw::Underline:
-        c.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::SingleUnderline);
         break;
     case Kw::UlDotted:
-        c.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::DotLine);
         break;
     case Kw::UlDash:
-        c.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::DashUnderline);
         break;
     case Kw::UlDashDot:
-        c.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::DashDotLine);
         break;
     case Kw::UlDashDotDot:
-        c.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::DashDotDotLine);
         break;
     case Kw::UlWave:
-        c.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline;
+        underline(QTextCharFormat::WaveUnderline);
         break;
     case Kw::UlNone:
         c.underline = QTextCharFormat::NoUnderline;
@@ -766,28 +630,34 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
         c.bg = param;
         break;
     case Kw::CharStyle:
-        if (auto it = m_styles.constFind(param); it != m_styles.constEnd())
-            c = it->chr;
+        if (const Style *style = m_styles.find(param))
+            c = style->chr;
         break;
+    default:
+        break;
+    }
+}
 
-    // paragraph formatting
-    case Kw::Pard: {
+void Importer::onParagraph(ParaProps &p, Kw id, int param)
+{
+    const auto border = [&](BorderTarget::Owner owner, int side) {
+        m_border = {owner, side};
+        for (int s = 0; s < 4; ++s)
+            if (owner == BorderTarget::Box || s == side)
+                p.border[s] = Border{};
+    };
+    switch (id) {
+    case Kw::Pard:
         if (p.level() != 0)
             flushRun();
         p = ParaProps{};
+        m_border = {};
         break;
-    }
     case Kw::AlignLeft:
-        p.align = 0;
-        break;
     case Kw::AlignRight:
-        p.align = 1;
-        break;
     case Kw::AlignCenter:
-        p.align = 2;
-        break;
     case Kw::AlignJustify:
-        p.align = 3;
+        p.align = int(id) - int(Kw::AlignLeft);
         break;
     case Kw::LeftIndent:
         p.left = clampInt(param, -kMaxTwips, kMaxTwips);
@@ -808,7 +678,7 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
         p.lineSpacing = clampInt(param, -kMaxTwips, kMaxTwips);
         break;
     case Kw::LineMultiple:
-        p.lineMultiple = on;
+        p.lineMultiple = param != 0;
         break;
     case Kw::TabRight:
         p.nextTabType = QTextOption::RightTab;
@@ -839,13 +709,13 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
         p.nest = clampInt(param, 0, kMaxTableDepth);
         break;
     case Kw::ParStyle:
-        if (auto it = m_styles.constFind(param); it != m_styles.constEnd()) {
+        if (const Style *style = m_styles.find(param)) {
             const bool inTable = p.inTable;
             const int nest = p.nest;
-            p = it->para;
+            p = style->para;
             p.inTable = inTable;
             p.nest = nest;
-            c = it->chr;
+            st().chr = style->chr;
         }
         break;
     case Kw::Rtl:
@@ -854,8 +724,81 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
     case Kw::Ltr:
         p.rtl = false;
         break;
+    case Kw::ParBorderTop:
+    case Kw::ParBorderLeft:
+    case Kw::ParBorderBottom:
+    case Kw::ParBorderRight:
+        border(BorderTarget::Paragraph, int(id) - int(Kw::ParBorderTop));
+        break;
+    case Kw::ParBox:
+        border(BorderTarget::Box, 0);
+        break;
+    case Kw::ParPatternBg:
+        p.shading.bg = param;
+        break;
+    case Kw::ParPatternFg:
+        p.shading.fg = param;
+        break;
+    case Kw::ParShading:
+        p.shading.percent = clampInt(param, 0, 10000);
+        break;
+    default:
+        break;
+    }
+}
 
-    // breaks and tables
+void Importer::onBorder(const Keyword &k, int param)
+{
+    Border *sides[4] = {};
+    switch (m_border.owner) {
+    case BorderTarget::None:
+        return;
+    case BorderTarget::Paragraph:
+        sides[0] = &st().para.border[m_border.side];
+        break;
+    case BorderTarget::Box:
+        for (int s = 0; s < 4; ++s)
+            sides[s] = &st().para.border[s];
+        break;
+    case BorderTarget::Cell:
+        sides[0] = &rowDef().next.border[m_border.side];
+        break;
+    case BorderTarget::Row:
+        sides[0] = &rowDef().border[m_border.side];
+        break;
+    }
+    if (k.id == Kw::BorderSpace) {
+        if (m_border.owner == BorderTarget::Paragraph || m_border.owner == BorderTarget::Box)
+            st().para.borderSpace = clampInt(param, 0, 1440);
+        return;
+    }
+    for (Border *b : sides) {
+        if (!b)
+            continue;
+        switch (k.id) {
+        case Kw::BorderStyle:
+            b->style = std::uint8_t(k.ch);
+            break;
+        case Kw::BorderThick:
+            b->style = QTextFrameFormat::BorderStyle_Solid;
+            b->thick = true;
+            break;
+        case Kw::BorderWidth:
+            b->width = clampInt(param, 0, 1440);
+            break;
+        case Kw::BorderColor:
+            b->color = param;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Importer::onBreak(Kw id)
+{
+    const ParaProps &p = st().para;
+    switch (id) {
     case Kw::Par:
     case Kw::Sect:
         if (textDest())
@@ -885,24 +828,82 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
     case Kw::NestRow:
         endRow(std::max(2, p.level()));
         break;
+    default:
+        break;
+    }
+}
+
+RowDef &Importer::rowDef()
+{
+    // Rows of nested tables are described inside \nesttableprops, after their cells; the
+    // rows of the outermost table anywhere else.
+    const int level =
+        st().dest == Dest::NoText ? clampInt(st().para.level(), 2, kMaxTableDepth) : 1;
+    return m_rowDefs[level];
+}
+
+void Importer::onRow(Kw id, int param)
+{
+    RowDef &def = rowDef();
+    switch (id) {
     case Kw::Trowd:
-        m_cellx.clear();
+        def = RowDef{};
+        m_border = {};
         break;
     case Kw::Cellx:
-        if (m_cellx.size() < std::size_t(kMaxColumns))
-            m_cellx.push_back(clampInt(param, 0, kMaxTwips * 2));
+        def.next.right = clampInt(param, 0, kMaxTwips * 2);
+        if (def.cells.size() < std::size_t(kMaxColumns))
+            def.cells.push_back(def.next);
+        def.next = CellDef{};
+        m_border = {};
         break;
-
-    case Kw::FootnoteMark:
-        if (textDest()) {
-            if (st().dest == Dest::Text)
-                ++m_footnoteCount;
-            const QString n = QString::number(std::max(1, m_footnoteCount));
-            for (QChar ch : n)
-                appendUnit(ch.unicode());
-        }
+    case Kw::RowAlignLeft:
+    case Kw::RowAlignCenter:
+    case Kw::RowAlignRight:
+        def.align = int(id) - int(Kw::RowAlignLeft);
         break;
-    default:
+    case Kw::RowBorderTop:
+    case Kw::RowBorderLeft:
+    case Kw::RowBorderBottom:
+    case Kw::RowBorderRight:
+    case Kw::RowBorderInnerH:
+    case Kw::RowBorderInnerV: {
+        const int side = int(id) - int(Kw::RowBorderTop);
+        def.border[side] = Border{};
+        m_border = {BorderTarget::Row, side};
+        break;
+    }
+    case Kw::CellMergeFirst:
+        def.next.hmerge = Merge::First;
+        break;
+    case Kw::CellMerge:
+        def.next.hmerge = Merge::Previous;
+        break;
+    case Kw::CellVMergeFirst:
+        def.next.vmerge = Merge::First;
+        break;
+    case Kw::CellVMerge:
+        def.next.vmerge = Merge::Previous;
+        break;
+    case Kw::CellBorderTop:
+    case Kw::CellBorderLeft:
+    case Kw::CellBorderBottom:
+    case Kw::CellBorderRight: {
+        const int side = int(id) - int(Kw::CellBorderTop);
+        def.next.border[side] = Border{};
+        m_border = {BorderTarget::Cell, side};
+        break;
+    }
+    case Kw::CellPatternBg:
+        def.next.shading.bg = param;
+        break;
+    case Kw::CellPatternFg:
+        def.next.shading.fg = param;
+        break;
+    case Kw::CellShading:
+        def.next.shading.percent = clampInt(param, 0, 10000);
+        break;
+    default: // \trleft: rows are placed by their cells' edges
         break;
     }
 }
@@ -912,11 +913,10 @@ void Importer::onProperty(Kw id, bool hasParam, int param)
 void Importer::onBytes(QByteArrayView bytes)
 {
     State &s = st();
-    qsizetype i = 0;
     if (m_skipChars > 0) {
         const qsizetype n = std::min<qsizetype>(m_skipChars, bytes.size());
         m_skipChars -= int(n);
-        i = n;
+        bytes = bytes.sliced(n);
     }
     switch (s.dest) {
     case Dest::Text:
@@ -926,7 +926,7 @@ void Importer::onBytes(QByteArrayView bytes)
         const Codepage &cp = codepageFor(s.chr.font);
         if (!(m_runProps == s.chr) || m_runFootnote != (s.dest == Dest::Footnote))
             flushRun();
-        if (i >= bytes.size())
+        if (bytes.isEmpty())
             return;
         if (m_highSurrogate) {
             m_run.append(QChar(u'\uFFFD'));
@@ -935,10 +935,10 @@ void Importer::onBytes(QByteArrayView bytes)
         if (m_leadByte < 0 && !cp.isDoubleByte()) {
             // The common case: one byte, one character.
             const qsizetype old = m_run.size();
-            m_run.resize(old + (bytes.size() - i));
+            m_run.resize(old + bytes.size());
             QChar *out = m_run.data() + old;
-            for (; i < bytes.size(); ++i) {
-                const char16_t u = cp.unit(static_cast<unsigned char>(bytes[i]));
+            for (const char b : bytes) {
+                const char16_t u = cp.unit(static_cast<unsigned char>(b));
                 if (u >= 0x20 || u == u'\t')
                     *out++ = QChar(u);
             }
@@ -947,67 +947,28 @@ void Importer::onBytes(QByteArrayView bytes)
             m_trailingPar = false;
             return;
         }
-        for (; i < bytes.size(); ++i)
-            appendByte(static_cast<unsigned char>(bytes[i]));
+        for (const char b : bytes)
+            appendByte(static_cast<unsigned char>(b));
         return;
     }
     case Dest::FontTable:
-        for (; i < bytes.size(); ++i) {
-            if (bytes[i] == ';') {
-                finishFontEntry();
-                m_fontOpen = false;
-            } else {
-                m_fontOpen = true;
-                if (m_fontName.size() < 256)
-                    m_fontName.append(bytes[i]);
-            }
+        m_fonts.onText(bytes);
+        if (bytes.contains(';')) {
+            m_codepageFont = -2;
+            m_formatCache.clear();
         }
         return;
     case Dest::ColorTable:
-        for (; i < bytes.size(); ++i) {
-            if (bytes[i] != ';')
-                continue;
-            m_colors.push_back(m_rgbSet ? QColor(m_rgb[0], m_rgb[1], m_rgb[2]) : QColor());
-            m_rgb[0] = m_rgb[1] = m_rgb[2] = 0;
-            m_rgbSet = false;
-        }
+        m_colors.onText(bytes);
         return;
     case Dest::StyleSheet:
-        if (m_styleDepth >= 0 && bytes.sliced(i).contains(';'))
+        if (m_styles.readingEntry() && bytes.contains(';'))
             finishStyleEntry();
         return;
-    case Dest::Picture: {
-        if (m_pict.kind == Picture::None || m_pict.kind == Picture::Unsupported) {
-            // The data of a picture kind we cannot show is not kept.
-            bool hasData = false;
-            for (qsizetype j = i; j < bytes.size() && !hasData; ++j)
-                hasData = bytes[j] != ' ' && bytes[j] != '\t';
-            if (hasData) {
-                skipGroup();
-            }
-            return;
-        }
-        QByteArray &data = m_pict.data;
-        for (; i < bytes.size(); ++i) {
-            const char ch = bytes[i];
-            int v;
-            if (ch >= '0' && ch <= '9')
-                v = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                v = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                v = ch - 'A' + 10;
-            else
-                continue;
-            if (m_pict.nibble < 0) {
-                m_pict.nibble = v;
-            } else {
-                data.append(static_cast<char>(m_pict.nibble * 16 + v));
-                m_pict.nibble = -1;
-            }
-        }
+    case Dest::Picture:
+        if (!m_pictures.onText(bytes))
+            skipGroup();
         return;
-    }
     case Dest::Skip:
     case Dest::NoText:
         return;
@@ -1018,8 +979,8 @@ const Codepage &Importer::codepageFor(int font)
 {
     if (font != m_codepageFont || !m_codepage) {
         int cp = m_docCodepage;
-        if (auto it = m_fonts.constFind(font); it != m_fonts.constEnd() && it->codepage)
-            cp = it->codepage;
+        if (const Font *f = m_fonts.find(font); f && f->codepage)
+            cp = f->codepage;
         m_codepage = &Codepage::get(cp);
         m_codepageFont = font;
     }
@@ -1102,11 +1063,11 @@ const QTextCharFormat &Importer::charFormat(const CharProps &p)
     if (m_formatCache.size() >= 4096)
         m_formatCache.clear();
     QTextCharFormat f;
-    if (auto it = m_fonts.constFind(p.font); it != m_fonts.constEnd()) {
-        if (!it->families.isEmpty())
-            f.setFontFamilies(it->families);
-        if (it->hint != QFont::AnyStyle)
-            f.setFontStyleHint(it->hint);
+    if (const Font *font = m_fonts.find(p.font)) {
+        if (!font->families.isEmpty())
+            f.setFontFamilies(font->families);
+        if (font->hint != QFont::AnyStyle)
+            f.setFontStyleHint(font->hint);
     }
     f.setFontPointSize(p.size / 2.0);
     if (p.bold)
@@ -1124,14 +1085,9 @@ const QTextCharFormat &Importer::charFormat(const CharProps &p)
         f.setFontCapitalization(QFont::AllUppercase);
     else if (p.smallCaps)
         f.setFontCapitalization(QFont::SmallCaps);
-    const auto colour = [this](int index) -> QColor {
-        if (index <= 0 || std::size_t(index) >= m_colors.size())
-            return QColor();
-        return m_colors[std::size_t(index)];
-    };
-    if (const QColor fg = colour(p.fg); fg.isValid())
+    if (const QColor fg = m_colors.at(p.fg); fg.isValid())
         f.setForeground(fg);
-    if (const QColor bg = colour(p.bg); bg.isValid())
+    if (const QColor bg = m_colors.at(p.bg); bg.isValid())
         f.setBackground(bg);
     return m_formatCache.emplace(p, f).first->second;
 }
@@ -1139,9 +1095,11 @@ const QTextCharFormat &Importer::charFormat(const CharProps &p)
 QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
 {
     QTextBlockFormat f;
-    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
+    // Left is what a block without alignment shows.
+    static constexpr Qt::Alignment kAlign[] = {Qt::Alignment(), Qt::AlignRight, Qt::AlignHCenter,
                                                Qt::AlignJustify};
-    f.setAlignment(kAlign[p.align]);
+    if (p.align)
+        f.setAlignment(kAlign[p.align]);
     if (p.left)
         f.setLeftMargin(twipsToPixels(p.left));
     if (p.right)
@@ -1164,7 +1122,19 @@ QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
         f.setLayoutDirection(Qt::RightToLeft);
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
+    if (const QColor bg = m_colors.shading(p.shading); bg.isValid())
+        f.setBackground(bg);
     return f;
+}
+
+const QTextBlockFormat &Importer::currentBlockFormat()
+{
+    const ParaProps &p = st().para;
+    if (!m_formatProps || !m_formatProps->sameLayout(p)) {
+        m_format = blockFormat(p);
+        m_formatProps = p;
+    }
+    return m_format;
 }
 
 void Importer::flushRun()
@@ -1185,7 +1155,10 @@ void Importer::flushRun()
             }
         } else {
             enterContent(st().para.level());
-            m_cur.insertText(m_run, charFormat(m_runProps));
+            if (m_tables.depth() > 0)
+                m_tables.text(m_run, charFormat(m_runProps));
+            else
+                m_cur.insertText(m_run, charFormat(m_runProps));
         }
         m_run.clear();
     }
@@ -1197,9 +1170,13 @@ void Importer::flushRun()
 
 void Importer::applyBlockFormat()
 {
+    if (m_tables.depth() > 0) {
+        m_tables.paragraphFormat(currentBlockFormat());
+        return;
+    }
     const ParaProps &p = st().para;
     if (!m_blockProps || !m_blockProps->sameLayout(p) || m_blockPageBreak) {
-        QTextBlockFormat f = blockFormat(p);
+        QTextBlockFormat f = currentBlockFormat();
         if (m_blockPageBreak)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_cur.setBlockFormat(f);
@@ -1215,6 +1192,13 @@ void Importer::paragraphEnd()
         return;
     }
     enterContent(st().para.level());
+    if (m_tables.depth() > 0) {
+        m_tables.paragraphEnd(currentBlockFormat());
+        m_blockPageBreak = false;
+        m_trailingPar = true;
+        m_blockHasContent = false;
+        return;
+    }
     applyBlockFormat();
     const bool pageBreak = m_blockPageBreak;
     m_cur.insertBlock();
@@ -1239,124 +1223,26 @@ void Importer::pageBreak()
 
 // ---------------------------------------------------------------- tables
 
-void Importer::enterContent(int level, bool resolveInnermost)
+void Importer::enterContent(int level, bool boxed)
 {
-    level = std::min(level, kMaxTableDepth);
-    while (int(m_tables.size()) > level)
-        closeTable();
-    if (!m_tables.empty() && (resolveInnermost || int(m_tables.size()) < level))
-        resolvePending(m_tables.back());
-    while (int(m_tables.size()) < level)
-        openTable();
+    const ParaProps &p = st().para;
+    if (boxed && p.bordered()) {
+        BoxDef box;
+        std::copy(std::begin(p.border), std::end(p.border), std::begin(box.border));
+        box.space = p.borderSpace;
+        if (m_tables.enter(level, &box))
+            afterTable();
+    } else if (m_tables.enter(level, nullptr)) {
+        afterTable();
+    }
 }
 
-void Importer::openTable()
+void Importer::afterTable()
 {
-    // An empty paragraph just before a table would show as a blank line: drop it.
-    const QTextBlock block = m_cur.block();
-    const QTextBlock prev = block.previous();
-    if (block.length() == 1 && prev.isValid()) {
-        bool sameCell = false;
-        if (QTextTable *t = m_cur.currentTable()) {
-            sameCell = t->cellAt(m_cur.position()).firstPosition() < m_cur.position();
-        } else {
-            QTextCursor pc(prev);
-            sameCell = !pc.currentTable() && pc.currentFrame() == m_cur.currentFrame();
-        }
-        if (sameCell) {
-            const QTextBlockFormat f = prev.blockFormat();
-            m_cur.deletePreviousChar();
-            m_cur.setBlockFormat(f);
-        }
-    }
-    const int level = int(m_tables.size()) + 1;
-    int cols = 1;
-    QTextTableFormat tf;
-    tf.setBorder(1);
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setCellSpacing(0);
-    tf.setCellPadding(3);
-    tf.setBorderCollapse(true);
-    if (level == 1 && !m_cellx.empty()) {
-        cols = int(m_cellx.size());
-        QList<QTextLength> widths;
-        int prevX = 0;
-        for (int x : m_cellx) {
-            widths.append(QTextLength(QTextLength::FixedLength,
-                                      twipsToPixels(clampInt(x - prevX, 15, kMaxTwips))));
-            prevX = x;
-        }
-        tf.setColumnWidthConstraints(widths);
-    }
-    QTextTable *t = m_cur.insertTable(1, cols, tf);
-    m_tables.push_back(TableCtx{t});
-    m_cur = t->cellAt(0, 0).firstCursorPosition();
-    m_blockProps.reset();
-    m_trailingPar = false;
-    m_blockHasContent = false;
-}
-
-void Importer::closeTable()
-{
-    QTextTable *t = m_tables.back().table;
-    const int used = m_tables.back().row + 1;
-    if (t->rows() > used)
-        t->removeRows(used, t->rows() - used);
-    m_tables.pop_back();
-    m_cur.setPosition(t->lastPosition() + 1);
+    // The cursor is just after a table written to the document.
     m_blockProps.reset();
     m_trailingPar = false;
     m_blockHasContent = !m_cur.block().text().isEmpty();
-}
-
-void Importer::moveToCell(const TableCtx &t)
-{
-    // Cells are written in order, so every cell from this one to the end of the table is
-    // still empty: one position each, counted back from the table's last position.
-    const int cols = t.table->columns();
-    const int cellsFromHere = (cols - t.col) + (t.table->rows() - t.row - 1) * cols;
-    m_cur.setPosition(t.table->lastPosition() - (cellsFromHere - 1));
-}
-
-void Importer::resolvePending(TableCtx &t)
-{
-    if (t.rowPending) {
-        t.rowPending = false;
-        t.cellPending = false;
-        if (t.table->rows() >= kMaxRowsPerTable) {
-            // Very long tables go on as new tables, so each stays cheap to grow.
-            const bool innermost = &t == &m_tables.back();
-            if (innermost) {
-                closeTable();
-                openTable();
-            }
-            return;
-        }
-        // Rows are added a batch at a time and cells found by walking blocks: every change
-        // makes the table rebuild its grid, so growing it cell by cell would be quadratic.
-        if (t.row + 1 >= t.table->rows())
-            t.table->appendRows(std::clamp(t.row + 1, 1, 64));
-        ++t.row;
-        t.col = 0;
-        moveToCell(t);
-    } else if (t.cellPending) {
-        t.cellPending = false;
-        if (t.col + 1 >= t.table->columns()) {
-            if (t.table->columns() >= kMaxColumns) {
-                // Cells past the last kept column join the last one.
-                m_cur.insertText(QStringLiteral(" "));
-                return;
-            }
-            t.table->appendColumns(1);
-        }
-        ++t.col;
-        moveToCell(t);
-    } else {
-        return;
-    }
-    m_blockProps.reset();
-    m_blockHasContent = false;
-    m_trailingPar = false;
 }
 
 void Importer::endCell(int level)
@@ -1368,9 +1254,10 @@ void Importer::endCell(int level)
         m_foot.push_back({FootPiece::Text, QStringLiteral("\t"), st().chr, {}, {}});
         return;
     }
-    enterContent(level);
-    applyBlockFormat();
-    m_tables.back().cellPending = true;
+    enterContent(level, false);
+    m_tables.cellEnd(currentBlockFormat());
+    m_blockHasContent = false;
+    m_trailingPar = false;
 }
 
 void Importer::endRow(int level)
@@ -1384,221 +1271,55 @@ void Importer::endRow(int level)
         return;
     }
     enterContent(level, false);
-    TableCtx &t = m_tables.back();
-    t.cellPending = false;
-    t.rowPending = true;
+    m_tables.rowEnd(m_rowDefs[std::min(level, kMaxTableDepth)]);
 }
 
-// ---------------------------------------------------------------- pictures
-
-// Decodes an embedded picture unless its header promises far more pixels than its bytes
-// could reasonably hold, so a few bytes cannot make the reader allocate hundreds of MB.
-QImage decodeBounded(const QByteArray &data, const char *format)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return {};
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > std::max<qint64>(qint64(4) << 20, qint64(64) * data.size()))
-        return {};
-    return reader.read();
-}
-
-QImage decodeDib(const QByteArray &dib)
-{
-    // A device-independent bitmap is a BMP file without its 14-byte file header.
-    if (dib.size() < 16)
-        return {};
-    const auto u32 = [&](int at) {
-        quint32 v;
-        std::memcpy(&v, dib.constData() + at, 4);
-        return qFromLittleEndian(v);
-    };
-    const auto u16 = [&](int at) {
-        quint16 v;
-        std::memcpy(&v, dib.constData() + at, 2);
-        return qFromLittleEndian(v);
-    };
-    const quint32 headerSize = u32(0);
-    if (headerSize < 12 || headerSize > quint32(dib.size()))
-        return {};
-    quint32 paletteEntries = 0;
-    quint32 extra = 0;
-    if (headerSize == 12) {
-        const int bits = u16(10);
-        paletteEntries = bits <= 8 ? (1u << bits) : 0;
-        paletteEntries *= 3;
-    } else if (headerSize >= 40) {
-        const int bits = u16(14);
-        const quint32 compression = u32(16);
-        const quint32 used = u32(32);
-        paletteEntries = used ? std::min<quint32>(used, 256) : (bits <= 8 ? (1u << bits) : 0);
-        paletteEntries *= 4;
-        if (headerSize == 40 && (compression == 3 || compression == 6))
-            extra = compression == 3 ? 12 : 16;
-    }
-    const quint32 offset = 14 + headerSize + paletteEntries + extra;
-    QByteArray file;
-    file.reserve(dib.size() + 14);
-    file.append("BM", 2);
-    const auto put32 = [&](quint32 v) {
-        const quint32 le = qToLittleEndian(v);
-        file.append(reinterpret_cast<const char *>(&le), 4);
-    };
-    put32(quint32(dib.size() + 14));
-    put32(0);
-    put32(offset);
-    file.append(dib);
-    return decodeBounded(file, "BMP");
-}
-
-QImage decodeDdb(const Picture &p)
-{
-    // An old device-dependent bitmap: rows of raw bits, no palette.
-    const int w = p.picw, h = p.pich;
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
-        return {};
-    const qsizetype stride = p.widthBytes;
-    if (stride <= 0 || stride * h > p.data.size())
-        return {};
-    QImage img;
-    if (p.bitsPixel == 1) {
-        if (stride * 8 < w)
-            return {};
-        img = QImage(w, h, QImage::Format_Mono);
-        img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    } else if (p.bitsPixel == 8) {
-        if (stride < w)
-            return {};
-        img = QImage(w, h, QImage::Format_Grayscale8);
-    } else if (p.bitsPixel == 24) {
-        if (stride < qsizetype(w) * 3)
-            return {};
-        img = QImage(w, h, QImage::Format_BGR888);
-    } else if (p.bitsPixel == 32) {
-        if (stride < qsizetype(w) * 4)
-            return {};
-        img = QImage(w, h, QImage::Format_RGB32);
-    } else {
-        return {};
-    }
-    if (img.isNull())
-        return {};
-    const qsizetype rowBytes = std::min<qsizetype>(stride, img.bytesPerLine());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(img.scanLine(y), p.data.constData() + y * stride, size_t(rowBytes));
-    return img;
-}
+// ---------------------------------------------------------------- pictures and the header
 
 void Importer::finishPicture()
 {
     m_pictDepth = -1;
-    Picture p = std::move(m_pict);
-    m_pict = Picture{};
-    QImage img;
-    switch (p.kind) {
-    case Picture::Png:
-        // A cut PNG (no end chunk) is not worth decoding; the decoder only complains.
-        if (p.data.startsWith("\x89PNG") && p.data.right(12).contains("IEND"))
-            img = decodeBounded(p.data, "PNG");
-        break;
-    case Picture::Jpeg:
-        if (p.data.startsWith("\xff\xd8"))
-            img = decodeBounded(p.data, "JPEG");
-        break;
-    case Picture::Dib:
-        img = decodeDib(p.data);
-        break;
-    case Picture::Ddb:
-        img = decodeDdb(p);
-        break;
-    default:
-        return;
-    }
-    if (img.isNull())
-        return;
-    qreal w = p.goalw > 0 ? twipsToPixels(std::min(p.goalw, 1 << 22)) : qreal(img.width());
-    qreal h = p.goalh > 0 ? twipsToPixels(std::min(p.goalh, 1 << 22)) : qreal(img.height());
-    w = std::clamp(w * p.scalex / 100.0, 1.0, qreal(kMaxImagePixels));
-    h = std::clamp(h * p.scaley / 100.0, 1.0, qreal(kMaxImagePixels));
-    const QString name = QStringLiteral("rtf-image:%1").arg(++m_imageCount);
-    m_doc.addResource(QTextDocument::ImageResource, QUrl(name), img);
-    QTextImageFormat f;
-    f.setName(name);
-    f.setWidth(w);
-    f.setHeight(h);
-    insertImage(f);
+    // The picture goes where its group stands: in the text or in a footnote.
+    const bool footnote =
+        m_states.size() >= 2 && m_states[m_states.size() - 2].dest == Dest::Footnote;
+    if (const std::optional<QTextImageFormat> f = m_pictures.finish(m_doc))
+        insertImage(*f, footnote);
 }
 
-void Importer::insertImage(const QTextImageFormat &f)
+void Importer::insertImage(const QTextImageFormat &f, bool footnote)
 {
     flushRun();
-    if (st().dest == Dest::Footnote) {
+    if (footnote) {
         m_foot.push_back({FootPiece::Image, {}, {}, {}, f});
         return;
     }
     enterContent(st().para.level());
-    m_cur.insertImage(f);
+    if (m_tables.depth() > 0)
+        m_tables.image(f);
+    else
+        m_cur.insertImage(f);
     m_blockHasContent = true;
     m_trailingPar = false;
 }
 
-// ---------------------------------------------------------------- tables of the header
-
 void Importer::finishFontEntry()
 {
-    if (!m_fontOpen && m_fontName.isEmpty())
-        return;
-    QByteArray name = m_fontName.trimmed();
-    const int cp = m_fontEntry.codepage ? m_fontEntry.codepage : m_docCodepage;
-    Font f = m_fontEntry;
-    if (!name.isEmpty())
-        f.families.append(Codepage::get(cp).decode(name));
-    // A generic family stands in when the named font is missing here.
-    switch (f.hint) {
-    case QFont::Serif:
-        f.families.append(QStringLiteral("serif"));
-        break;
-    case QFont::SansSerif:
-        f.families.append(QStringLiteral("sans-serif"));
-        break;
-    case QFont::TypeWriter:
-        f.families.append(QStringLiteral("monospace"));
-        break;
-    case QFont::Cursive:
-        f.families.append(QStringLiteral("cursive"));
-        break;
-    case QFont::Decorative:
-        f.families.append(QStringLiteral("fantasy"));
-        break;
-    default:
-        break;
+    if (m_fonts.finishEntry()) {
+        m_codepageFont = -2;
+        m_formatCache.clear();
     }
-    if (m_fonts.size() < 4096 || m_fonts.contains(m_fontNumber))
-        m_fonts.insert(m_fontNumber, f);
-    m_fontEntry = Font{};
-    m_fontName.clear();
-    m_fontOpen = false;
-    m_codepageFont = -2;
-    m_formatCache.clear();
 }
 
 void Importer::finishStyleEntry()
 {
-    if (m_styleDepth < 0)
+    const qsizetype depth = m_styles.entryDepth();
+    if (depth < 0)
         return;
-    if (!m_styleDone && qsizetype(m_states.size()) >= m_styleDepth) {
-        const State &s = m_states[std::size_t(m_styleDepth - 1)];
-        if (m_styles.size() < 4096 || m_styles.contains(m_styleNumber))
-            m_styles.insert(m_styleNumber, Style{s.chr, s.para});
-        m_styleDone = true;
+    if (qsizetype(m_states.size()) >= depth) {
+        const State &s = m_states[std::size_t(depth - 1)];
+        m_styles.finishEntry(s.chr, s.para);
     }
-    if (qsizetype(m_states.size()) <= m_styleDepth)
-        m_styleDepth = -1;
+    m_styles.endGroup(m_states.size());
 }
 
 // ---------------------------------------------------------------- end of input
@@ -1620,14 +1341,12 @@ void Importer::finish()
     }
     if (!m_ended)
         endOfDocument();
-    // Tables still open keep only the rows that were used.
-    for (const TableCtx &t : m_tables)
-        if (t.table->rows() > t.row + 1)
-            t.table->removeRows(t.row + 1, t.table->rows() - t.row - 1);
     m_states.resize(1);
     flushRun();
+    if (m_tables.closeAll())
+        afterTable();
     if (m_trailingPar && !m_blockHasContent && m_cur.block().length() == 1 &&
-        m_cur.block().previous().isValid() && m_tables.empty()) {
+        m_cur.block().previous().isValid()) {
         // The last \par ends the last paragraph rather than starting an empty one.
         const QTextBlockFormat f = m_cur.block().previous().blockFormat();
         m_cur.deletePreviousChar();
@@ -1638,11 +1357,11 @@ void Importer::finish()
     // The document's own font is the default font of the file at 12 points, so what has
     // no explicit format (empty lines, the end of the text) matches the rest.
     QFont font = m_doc.defaultFont();
-    if (auto it = m_fonts.constFind(m_defaultFont); it != m_fonts.constEnd()) {
-        if (!it->families.isEmpty())
-            font.setFamilies(it->families);
-        if (it->hint != QFont::AnyStyle)
-            font.setStyleHint(it->hint);
+    if (const Font *f = m_fonts.find(m_defaultFont)) {
+        if (!f->families.isEmpty())
+            font.setFamilies(f->families);
+        if (f->hint != QFont::AnyStyle)
+            font.setStyleHint(f->hint);
     }
     font.setPointSizeF(12);
     m_doc.setDefaultFont(font);

@@ -26,6 +26,14 @@ private slots:
     void styleSheet();
     void tables();
     void nestedTables();
+    void nestedThreeDeep();
+    void noTextDestinations_data();
+    void noTextDestinations();
+    void starredTextStaysText();
+    void mergedCells();
+    void cellsByEdges();
+    void bordersAndShading();
+    void paragraphBox();
     void tableWithoutRowEnd();
     void tableBetweenParagraphs();
     void pictures_data();
@@ -496,6 +504,216 @@ void ReaderTest::nestedTables()
     QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
     QVERIFY(doc->toPlainText().endsWith("fine"));
     QVERIFY(!doc->toPlainText().contains("\n\n\n"));
+}
+
+void ReaderTest::nestedThreeDeep()
+{
+    // A table in a cell of a table in a cell of a table, text in every cell, as word
+    // processors write it: inner rows end with \nestrow in \nesttableprops, and the
+    // \nonesttables copy of the text is for readers that cannot nest.
+    const QByteArray level3 = "\\pard\\intbl\\itap3 gamma1\\nestcell\\pard\\intbl\\itap3 gamma2"
+                              "\\nestcell{\\*\\nesttableprops\\trowd\\cellx800\\cellx1600\\nestrow}"
+                              "{\\nonesttables\\par gamma1 gamma2 copia\\par}\n";
+    const auto doc = readRtf(
+        rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
+               "\\pard\\intbl\\itap1 alfa1\\cell\n"
+               "\\pard\\intbl\\itap2 beta1\\nestcell\n" +
+               level3 +
+               "\\pard\\intbl\\itap2 beta2\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl\\itap2 beta3\\nestcell\\pard\\intbl\\itap2 beta4\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl\\itap1 alfa2\\cell\\row\n"
+               "\\pard fine"));
+    const QString text = doc->toPlainText();
+    for (const char *word :
+         {"alfa1", "alfa2", "beta1", "beta2", "beta3", "beta4", "gamma1", "gamma2", "fine"})
+        QVERIFY2(text.count(QLatin1String(word)) == 1, word);
+    QVERIFY(!text.contains("copia"));
+
+    QTextTable *outer = firstTable(*doc);
+    QVERIFY(outer);
+    QCOMPARE(outer->rows(), 1);
+    QCOMPARE(outer->columns(), 2);
+    QCOMPARE(cellText(outer, 0, 0), "alfa1");
+    const QList<QTextFrame *> second = outer->childFrames();
+    QCOMPARE(second.size(), 1);
+    auto *middle = qobject_cast<QTextTable *>(second.first());
+    QVERIFY(middle);
+    QCOMPARE(outer->cellAt(middle->firstPosition()).column(), 1);
+    QCOMPARE(middle->rows(), 2);
+    QCOMPARE(middle->columns(), 2);
+    QCOMPARE(cellText(middle, 1, 0), "beta3");
+    QCOMPARE(cellText(middle, 1, 1), "beta4");
+    const QList<QTextFrame *> third = middle->childFrames();
+    QCOMPARE(third.size(), 1);
+    auto *inner = qobject_cast<QTextTable *>(third.first());
+    QVERIFY(inner);
+    QCOMPARE(middle->cellAt(inner->firstPosition()).row(), 0);
+    QCOMPARE(middle->cellAt(inner->firstPosition()).column(), 1);
+    QCOMPARE(inner->rows(), 1);
+    QCOMPARE(cellText(inner, 0, 0), "gamma1");
+    QCOMPARE(cellText(inner, 0, 1), "gamma2");
+    QVERIFY(inner->childFrames().isEmpty());
+    // The text after an inner table stays in the cell that holds it.
+    QCOMPARE(cellText(middle, 0, 0), "beta1");
+    QVERIFY(cellText(middle, 0, 1).endsWith("beta2"));
+    QVERIFY(cellText(outer, 0, 1).endsWith("alfa2"));
+}
+
+void ReaderTest::noTextDestinations_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    // Destinations that hold no text of the document, each as it is written, without its
+    // \* and with the \* that lost its backslash in a damaged file.
+    const char *names[] = {"themedata", "colorschememapping",
+                           "datastore", "latentstyles",
+                           "rsidtbl",   "xmlnstbl",
+                           "panose",    "falt",
+                           "generator", "xmlopen",
+                           "mmathPr",   "pgdsctbl",
+                           "listtable", "listoverridetable",
+                           "revtbl",    "docvar",
+                           "fontemb",   "wgrffmtfilter",
+                           "userprops", "bkmkstart"};
+    for (const char *name : names) {
+        const QByteArray n(name);
+        const QByteArray body = " 504b030414000600080000002100e9de0fbfff{\\lsdlocked0 x;}";
+        QTest::newRow(("\\*\\" + n).constData()) << "{\\*\\" + n + body + "}";
+        QTest::newRow(("\\" + n).constData()) << "{\\" + n + body + "}";
+        QTest::newRow(("*\\" + n).constData()) << "{*\\" + n + body + "}";
+    }
+}
+
+void ReaderTest::noTextDestinations()
+{
+    QFETCH(QByteArray, group);
+    const auto doc = readRtf(rtfDoc("prima" + group + "dopo"));
+    QCOMPARE(rawText(*doc), "primadopo");
+    // In the font table too: the alternative name is not part of the font's.
+    const auto fonts = readRtf("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial" + group + ";}}\\f0 x}");
+    QCOMPARE(formatOf(*fonts, "x").fontFamilies().toStringList().value(0), "Arial");
+}
+
+void ReaderTest::starredTextStaysText()
+{
+    // A plain star is text unless a destination we know follows it.
+    const auto doc = readRtf(rtfDoc("{*\\b forte} {* stella}{*\\sconosciuto x}"));
+    QCOMPARE(rawText(*doc), "*forte * stella*x");
+}
+
+void ReaderTest::mergedCells()
+{
+    // Horizontal merges (\clmgf, \clmrg) and vertical ones (\clvmgf, \clvmrg) become spans;
+    // the text of a merged cell, if any, joins that of the first.
+    const auto doc =
+        readRtf(rtfDoc("\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\cellx3000\n"
+                       "\\pard\\intbl largo\\cell\\cell alto\\cell\\row\n"
+                       "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\n"
+                       "\\pard\\intbl a\\cell b\\cell\\cell\\row\n"
+                       "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\n"
+                       "\\pard\\intbl c\\cell d\\cell resto\\cell\\row\\pard fine"));
+    QTextTable *t = firstTable(*doc);
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 3);
+    QCOMPARE(t->columns(), 3);
+    const QTextTableCell wide = t->cellAt(0, 1);
+    QCOMPARE(wide.column(), 0);
+    QCOMPARE(wide.columnSpan(), 2);
+    QCOMPARE(cellText(t, 0, 0), "largo");
+    const QTextTableCell tall = t->cellAt(2, 2);
+    QCOMPARE(tall.row(), 0);
+    QCOMPARE(tall.rowSpan(), 3);
+    QCOMPARE(cellText(t, 0, 2), "alto\nresto");
+    QCOMPARE(cellText(t, 1, 0), "a");
+    QCOMPARE(cellText(t, 2, 1), "d");
+    QVERIFY(doc->toPlainText().endsWith("fine"));
+}
+
+void ReaderTest::cellsByEdges()
+{
+    // Rows whose cells have different edges share one grid: a cell spans the columns
+    // between its edges.
+    const auto doc = readRtf(rtfDoc("\\trowd\\cellx1440\\cellx4320\\pard\\intbl uno\\cell due"
+                                    "\\cell\\row\\trowd\\cellx1440\\cellx2880\\cellx4320\\pard"
+                                    "\\intbl a\\cell b\\cell c\\cell\\row"));
+    QTextTable *t = firstTable(*doc);
+    QVERIFY(t);
+    QCOMPARE(t->columns(), 3);
+    QCOMPARE(t->cellAt(0, 1).columnSpan(), 2);
+    QCOMPARE(cellText(t, 0, 1), "due");
+    QCOMPARE(cellText(t, 1, 1), "b");
+    QCOMPARE(cellText(t, 1, 2), "c");
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths[0].rawValue(), 96.0);
+    QCOMPARE(widths[2].rawValue(), 96.0);
+}
+
+void ReaderTest::bordersAndShading()
+{
+    // Colours: 1 red, 2 green, 3 blue. Widths in twips: 30 = 2 pixels.
+    const auto doc = readRtf(rtfDoc(
+        "\\trowd\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrdb\\brdrw15\\clcbpat2\\cellx2000"
+        "\\clbrdrl\\brdrdot\\clcfpat3\\clshdng5000\\cellx4000\n"
+        "\\pard\\intbl uno\\cell due\\cell\\row\n"
+        "\\trowd\\cellx2000\\cellx4000\\pard\\intbl tre\\cell quattro\\cell\\row\n"
+        "\\pard\\cbpat2 verde\\par\\pard\\cfpat3\\shading2500 azzurro\\par\\pard fine"));
+    QTextTable *t = firstTable(*doc);
+    QVERIFY(t);
+    // A table that describes borders draws only those.
+    QCOMPARE(t->format().border(), 0.0);
+    const QTextTableCellFormat first = t->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(first.topBorder(), 2.0);
+    QCOMPARE(first.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(first.topBorderBrush().color(), QColor(255, 0, 0));
+    QCOMPARE(first.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    QCOMPARE(first.bottomBorderBrush().color(), QColor(Qt::black));
+    QVERIFY(!first.hasProperty(QTextFormat::TableCellLeftBorder));
+    QCOMPARE(first.background().color(), QColor(0, 128, 0));
+    const QTextTableCellFormat second = t->cellAt(0, 1).format().toTableCellFormat();
+    QCOMPARE(second.leftBorderStyle(), QTextFrameFormat::BorderStyle_Dotted);
+    QCOMPARE(second.leftBorder(), 1.0); // the thinnest line still shows
+    // Half blue on white.
+    QCOMPARE(second.background().color(), QColor(128, 128, 255));
+    QVERIFY(!t->cellAt(1, 0).format().hasProperty(QTextFormat::BackgroundBrush));
+
+    QCOMPARE(blockWith(*doc, "verde").blockFormat().background().color(), QColor(0, 128, 0));
+    QCOMPARE(blockWith(*doc, "azzurro").blockFormat().background().color(), QColor(191, 191, 255));
+    QVERIFY(!blockWith(*doc, "fine").blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+
+    // A table that describes none keeps a thin grid.
+    const auto plain = readRtf(rtfDoc("\\trowd\\cellx1000\\pard\\intbl x\\cell\\row"));
+    QCOMPARE(firstTable(*plain)->format().border(), 1.0);
+}
+
+void ReaderTest::paragraphBox()
+{
+    // Paragraphs with the same borders share one box, a cell that draws the sides they
+    // name; a paragraph with other borders, or none, starts after it.
+    const auto doc = readRtf(
+        rtfDoc("prima\\par\\pard\\brdrb\\brdrs\\brdrw30\\brdrcf3 titolo\\par "
+               "sotto\\par\\pard mezzo\\par\\box\\brdrdash\\brsp60 scatola\\par\\pard fine"));
+    QCOMPARE(doc->toPlainText(), "prima\ntitolo\nsotto\nmezzo\nscatola\nfine");
+    QList<QTextTable *> boxes;
+    for (QTextFrame *f : doc->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            boxes.append(t);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0]->rows(), 1);
+    QCOMPARE(boxes[0]->columns(), 1);
+    QCOMPARE(cellText(boxes[0], 0, 0), "titolo\nsotto");
+    const QTextTableCellFormat rule = boxes[0]->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(rule.bottomBorder(), 2.0);
+    QCOMPARE(rule.bottomBorderBrush().color(), QColor(0, 0, 255));
+    QVERIFY(!rule.hasProperty(QTextFormat::TableCellTopBorder));
+    QCOMPARE(cellText(boxes[1], 0, 0), "scatola");
+    const QTextTableCellFormat box = boxes[1]->cellAt(0, 0).format().toTableCellFormat();
+    for (const auto side :
+         {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+          QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle})
+        QCOMPARE(box.intProperty(side), int(QTextFrameFormat::BorderStyle_Dashed));
+    QCOMPARE(boxes[1]->format().cellPadding(), 4.0);
 }
 
 void ReaderTest::tableWithoutRowEnd()

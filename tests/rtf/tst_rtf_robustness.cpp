@@ -1,5 +1,7 @@
 // Hostile and broken input: the reader must neither crash nor build something absurd.
+#include "pictures.h"
 #include "rtftest.h"
+#include "tables.h"
 #include "tokenizer.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextTable>
+#include <QUrl>
+#include <QtEndian>
 
 #include <cstdio>
 
@@ -52,6 +56,18 @@ QByteArray uniformPng(int w, int h)
     return png.toHex();
 }
 
+// The checksum of PNG chunks.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char b : bytes) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
 QByteArray repeat(const QByteArray &s, int n)
 {
     QByteArray out;
@@ -85,6 +101,8 @@ private slots:
     void layoutStaysBounded();
     void manyCells();
     void manyRows();
+    void pixelBudget();
+    void cellBudget();
     void mutatedBytes();
     void crashFixtures();
 };
@@ -224,10 +242,10 @@ void RobustnessTest::broken_data()
         << QByteArray("{\\rtf1 a{\\pict\\wbitmap0\\picw30000\\pich30000\\wbmwidthbytes4000"
                       "\\wbmbitspixel24 00}b}")
         << "ab";
-    // 9 million pixels from some ten kilobytes: not decoded.
+    // 9 million pixels from some ten kilobytes: not decoded, shown as the placeholder.
     QTest::newRow("picture far larger than its bytes")
         << "{\\rtf1 a{\\pict\\pngblip " + uniformPng(3000, 3000) + "}b}"
-        << "ab";
+        << "a\uFFFCb";
     QTest::newRow("font and colour tables broken")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}{\\colortbl\\red999;;;\\red-4;}\\f0\\cf3 x}")
         << "x";
@@ -302,6 +320,97 @@ void RobustnessTest::manyRows()
     QCOMPARE(rows, 2500);
     QVERIFY(doc->toPlainText().contains("r2499"));
     QVERIFY(doc->toPlainText().endsWith("dopo"));
+}
+
+void RobustnessTest::pixelBudget()
+{
+    // Pictures of 2048 x 2048 whose bytes are honest (a band of noise, so they do not look
+    // like a decompression trap), more of them than the document's budget of pixels allows.
+    QImage img(2048, 2048, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, rng.generate() | 0xff000000u);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    const qint64 each = qint64(img.width()) * img.height();
+    const int count = int(rtf::kPixelBudget / each) + 5;
+    const QByteArray pict = "{\\pict\\pngblip\\picwgoal1500\\pichgoal1500 " + png.toHex() + "}";
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += "figura " + QByteArray::number(i) + " " + pict + "\\par\n";
+    const auto doc = readRtf(rtfDoc(body + "dopo le figure"));
+
+    qint64 decoded = 0;
+    int pictures = 0, placeholders = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            ++pictures;
+            // Every picture keeps the size it is shown at, decoded or not.
+            QCOMPARE(f.width(), 100.0);
+            const QImage shown =
+                doc->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+            QVERIFY(!shown.isNull());
+            if (f.name() == QLatin1String(rtf::kPlaceholderName)) {
+                ++placeholders;
+                QVERIFY(shown.width() * shown.height() <= 256);
+            } else {
+                decoded += qint64(shown.width()) * shown.height();
+            }
+        }
+    }
+    QCOMPARE(pictures, count);
+    QVERIFY2(decoded <= rtf::kPixelBudget, qPrintable(QString::number(decoded)));
+    QCOMPARE(decoded, (rtf::kPixelBudget / each) * each); // all that fit were decoded
+    QCOMPARE(placeholders, count - int(rtf::kPixelBudget / each));
+    const QString text = doc->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("figura %1 \uFFFC").arg(count - 1)));
+    QVERIFY(text.endsWith("dopo le figure"));
+
+    // A header alone asking for more than the budget is never decoded.
+    QByteArray liar = png;
+    liar.replace(16, 8, QByteArray::fromHex("0000ffff0000ffff")); // 65535 x 65535
+    const quint32 crc = qToBigEndian(crc32(QByteArrayView(liar).sliced(12, 17)));
+    liar.replace(29, 4, reinterpret_cast<const char *>(&crc), 4);
+    const auto lied = readRtf(rtfDoc("a{\\pict\\pngblip " + liar.toHex() + "}b"));
+    QCOMPARE(lied->toPlainText(), QString("a\uFFFCb"));
+}
+
+void RobustnessTest::cellBudget()
+{
+    // A table far larger than any page shows: the cells within the budget stay a table,
+    // the rest become paragraphs with their cells separated by tabs, every word kept.
+    const int cols = 16;
+    const int rows = rtf::TableBuilder::kCellBudget / cols + 40;
+    QByteArray body = "prima\\par\n";
+    for (int r = 0; r < rows; ++r) {
+        body += "\\trowd";
+        for (int c = 0; c < cols; ++c)
+            body += "\\cellx" + QByteArray::number(600 * (c + 1));
+        body += "\\pard\\intbl ";
+        for (int c = 0; c < cols; ++c)
+            body += "r" + QByteArray::number(r) + "c" + QByteArray::number(c) + "\\cell ";
+        body += "\\row\n";
+    }
+    const auto doc = readRtf(rtfDoc(body + "\\pard dopo"));
+    QTextTable *t = qobject_cast<QTextTable *>(doc->rootFrame()->childFrames().value(0));
+    QVERIFY(t);
+    QCOMPARE(t->rows(), rtf::TableBuilder::kCellBudget / cols);
+    QCOMPARE(t->columns(), cols);
+    QCOMPARE(doc->rootFrame()->childFrames().size(), 1);
+    const QTextBlock after = doc->findBlock(t->lastPosition() + 1);
+    QVERIFY(after.text().startsWith(QStringLiteral("r%1c0\tr%1c1\t").arg(t->rows())));
+    const QString text = doc->toPlainText();
+    for (const int r : {0, t->rows() - 1, t->rows(), rows - 1})
+        for (const int c : {0, cols - 1})
+            QVERIFY(text.contains(QStringLiteral("r%1c%2").arg(r).arg(c)));
+    QVERIFY(text.endsWith(QStringLiteral("r%1c%2\ndopo").arg(rows - 1).arg(cols - 1)));
 }
 
 void RobustnessTest::mutatedBytes()

@@ -1,0 +1,67 @@
+// The font and colour tables of an RTF header, as the importer reads them.
+#pragma once
+
+#include "keywords.h"
+#include "props.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+namespace rtf {
+
+struct Font
+{
+    QStringList families; // the named family, then a generic one standing in for it
+    QFont::StyleHint hint = QFont::AnyStyle;
+    int codepage = 0; // 0: the document's
+};
+
+class FontTable
+{
+public:
+    // An entry starts with its group or after the previous entry's ';'.
+    void startEntry()
+    {
+        finishEntry();
+        m_open = true;
+    }
+    void onWord(Kw id, int param);
+    void onText(QByteArrayView bytes);
+    // Ends the entry being read, if any. Returns true when an entry was added.
+    bool finishEntry();
+
+    void setDocumentCodepage(int cp) { m_docCodepage = cp; }
+    const Font *find(int number) const;
+
+private:
+    QHash<int, Font> m_fonts;
+    int m_docCodepage = 1252;
+    int m_number = 0;
+    Font m_entry;
+    QByteArray m_name;
+    bool m_open = false;
+};
+
+class ColorTable
+{
+public:
+    void clear();
+    void onWord(Kw id, int param);
+    void onText(QByteArrayView bytes);
+    // The colour of an index; invalid for 0 (automatic) and for indexes not in the table.
+    QColor at(int index) const;
+    // The colour a shading gives: its pattern colour mixed into its background colour;
+    // invalid when it gives none.
+    QColor shading(const Shading &s) const;
+
+private:
+    std::vector<QColor> m_colors;
+    int m_rgb[3] = {0, 0, 0};
+    bool m_set = false;
+};
+
+} // namespace rtf
