@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks its dependencies, unpacks it into a scratch root, validates
+# its desktop entry and AppStream metadata, and starts the installed program under Xvfb the way
+# the desktop entry says (its Exec in its Path): the main window comes up with no error box.
+#   package.sh CPACK BUILD_DIR
+cpack=$1
+build=$2
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+xs_step="packing"
+(cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg") \
+  >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; xs_fail "cpack failed"; }
+deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || xs_fail "cpack made no package"
+
+xs_step="dependencies"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6multimedia6 libqt6widgets6 libgstreamer1.0-0 gstreamer1.0-plugins-good \
+  gstreamer1.0-plugins-base qt6-qpa-plugins; do
+  grep -q "\\b$needed\\b" <<<"$depends" || xs_fail "the package does not depend on $needed: $depends"
+done
+
+xs_step="unpacking"
+root="$work/root"
+dpkg -x "$deb" "$root"
+entry=$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null | head -n 1)
+[ -n "$entry" ] || xs_fail "the package holds no desktop entry"
+desktop-file-validate "$entry" || xs_fail "the desktop entry is not valid"
+for m in "$root"/usr/share/metainfo/*.metainfo.xml; do
+  appstreamcli validate --no-net "$m" || xs_fail "the AppStream metadata is not valid"
+done
+for size in 16 22 32 48 64 128 256; do
+  [ -s "$root/usr/share/icons/hicolor/${size}x$size/apps/$(basename "$entry" .desktop).png" ] ||
+    xs_fail "no $size px icon"
+done
+exec_path=$(sed -n 's/^Exec=//p' "$entry")
+folder=$(sed -n 's/^Path=//p' "$entry")
+[ -x "$root$exec_path" ] || xs_fail "Exec=$exec_path is not in the package"
+for content in testi Pic moovie Audio; do
+  [ -d "$root$folder/$content" ] || xs_fail "Path=$folder holds no $content folder"
+done
+
+xs_step="starting the installed program"
+xs_start_server
+# Any error box means the installed program did not find what it needs.
+error_box() { [ -n "$(xs_windows_named "^(quelvaro|Warning)$")" ]; }
+no_error_then_answer() {
+  if error_box; then xs_fail "the installed program showed an error box"; fi
+  xs_answer_windows
+}
+xs_poll=no_error_then_answer
+xs_start_program "$root$exec_path" "$root$folder"
+xs_wait "the main window" 30 xs_find_main
+# The music opens and page 1 shows at start-up: give their failures time to come up.
+end=$((SECONDS + 3))
+later() { [ "$SECONDS" -ge "$end" ]; }
+xs_until 10 later || true
+error_box && xs_fail "the installed program showed an error box"
+echo "package: $(basename "$deb") installs, validates and starts from its desktop entry"
