@@ -84,6 +84,14 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     }
+    // A Wayland client cannot place its own windows, and the program centres every window and
+    // lays each out to the pixel: in a Wayland session it runs through XWayland, unless the
+    // user has chosen a platform (or there is no XWayland, where Wayland is what is left).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qgetenv("XDG_SESSION_TYPE") == "wayland")) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    }
     toolkit::warmUpMedia();
     // The program reads no command line, and neither does Qt on its behalf: "-reverse" or
     // "-geometry" would otherwise mirror or move the windows.
