@@ -2,6 +2,8 @@
 //   rtf_bench [benchmark options]         timings for our texts and a generated 5 MB file
 //   rtf_bench --generate FILE [BYTES]     writes the generated file (5 MB by default)
 //   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
+//   rtf_bench --qt-html RTF HTML          Qt's own HTML of what the reader makes of RTF, for
+//                                         --peak html
 #include "rtf.h"
 
 #include <QDir>
@@ -171,6 +173,12 @@ int main(int argc, char **argv)
             return 1;
         f.write(generate(argc > 3 ? std::atoll(argv[3]) : 5 * 1024 * 1024));
         return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--qt-html") == 0) {
+        QTextDocument doc;
+        rtf::read(readFile(QString::fromLocal8Bit(argv[2])), doc);
+        QFile f(QString::fromLocal8Bit(argv[3]));
+        return f.open(QIODevice::WriteOnly) && f.write(doc.toHtml().toUtf8()) >= 0 ? 0 : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         // One import in this fresh process: how far the peak resident size grows.

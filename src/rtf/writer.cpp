@@ -1,17 +1,15 @@
 // The exporter: a QTextDocument as RTF that word processors read with its formatting.
 #include "codepage.h"
 #include "rtf.h"
+#include "textdoc.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QHash>
-#include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <cmath>
 
@@ -328,12 +326,7 @@ private:
 
     void charProps(const QTextCharFormat &cf)
     {
-        QString family;
-        const QStringList families = cf.fontFamilies().toStringList();
-        if (!families.isEmpty())
-            family = families.first();
-        else if (cf.hasProperty(QTextFormat::FontFamily))
-            family = cf.property(QTextFormat::FontFamily).toString();
+        const QString family = familyOf(cf);
         if (!family.isEmpty())
             word("\\f",
                  fontIndex(family, cf.hasProperty(QTextFormat::FontStyleHint) ? cf.fontStyleHint()
@@ -389,18 +382,11 @@ private:
 
     void picture(const QTextImageFormat &f)
     {
-        const QVariant res = m_doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
-        QImage img;
-        if (res.canConvert<QImage>())
-            img = res.value<QImage>();
-        if (img.isNull() && res.canConvert<QPixmap>())
-            img = res.value<QPixmap>().toImage();
+        const QImage img = heldImage(m_doc, f.name());
         if (img.isNull())
             return;
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        if (!img.save(&buf, "PNG"))
+        const QByteArray png = pngOf(img);
+        if (png.isEmpty())
             return;
         const qreal w = f.width() > 0 ? f.width() : img.width();
         const qreal h = f.height() > 0 ? f.height() : img.height();

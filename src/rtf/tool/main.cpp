@@ -1,18 +1,20 @@
 // quelvaro-rtf FILE [--html]: what the RTF reader makes of a file, as text or as HTML.
+#include "html.h"
 #include "rtf.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
+#include <QStringList>
 #include <QTextDocument>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    // Fonts and images need a GUI application, but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Reading, plain text and HTML ask nothing of fonts or screens: the reader keeps its
+    // pictures as QImage, and the writer reads only what the formats hold. A core application
+    // spares the platform plugin and the font database, most of the tool's start-up.
+    QCoreApplication app(argc, argv);
 
     QString path;
     bool html = false;
@@ -35,7 +37,7 @@ int main(int argc, char **argv)
     const QByteArray bytes = file.readAll();
     QTextDocument doc;
     rtf::read(bytes, doc);
-    QByteArray out = (html ? doc.toHtml() : doc.toPlainText()).toUtf8();
+    QByteArray out = html ? rtf::writeHtml(doc) : doc.toPlainText().toUtf8();
     if (!out.endsWith('\n'))
         out.append('\n');
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
