@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """html5check.py TOOL FILE...: every file through `TOOL --html`, each result parsed by a
-strict HTML5 parser; fails on the first parse error, naming the file, line and error."""
+strict HTML5 parser; fails on any parse error, naming the file, line and error.
+html5check.py --html FILE...: the files themselves, already HTML."""
 import subprocess
 import sys
 
@@ -13,12 +14,16 @@ def main():
         sys.exit("html5check: no files given")
     failed = 0
     for path in files:
-        run = subprocess.run([tool, "--html", path], capture_output=True, timeout=120)
-        if run.returncode != 0:
-            print(f"{path}: the tool exited with {run.returncode}: {run.stderr.decode()}")
-            failed += 1
-            continue
-        html = run.stdout
+        if tool == "--html":
+            with open(path, "rb") as f:
+                html = f.read()
+        else:
+            run = subprocess.run([tool, "--html", path], capture_output=True, timeout=120)
+            if run.returncode != 0:
+                print(f"{path}: the tool exited with {run.returncode}: {run.stderr.decode()}")
+                failed += 1
+                continue
+            html = run.stdout
         if not html.startswith(b"<!DOCTYPE html>\n"):
             print(f"{path}: does not start with the HTML5 doctype")
             failed += 1

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextList>
@@ -74,6 +75,10 @@ private slots:
     void markup();
     void wholeDocument();
     void pictures();
+    void strictHtml5();
+
+private:
+    QList<QByteArray> m_made; // every document the tests above wrote
 };
 
 void HtmlTest::markup_data()
@@ -293,7 +298,9 @@ void HtmlTest::markup()
     QTextDocument doc;
     QTextCursor c(&doc);
     build(c);
-    QCOMPARE(bodyOf(rtf::writeHtml(doc)), body);
+    const QByteArray html = rtf::writeHtml(doc);
+    m_made.append(html);
+    QCOMPARE(bodyOf(html), body);
 }
 
 void HtmlTest::wholeDocument()
@@ -301,6 +308,7 @@ void HtmlTest::wholeDocument()
     // What the reader makes of a file: its default font goes on the body, once.
     const auto doc = readRtf(rtfDoc("\\f0\\fs24 Il sistema {\\f1 del mondo}\\par seconda\\par"));
     const QByteArray html = rtf::writeHtml(*doc);
+    m_made.append(html);
     QCOMPARE(html,
              QByteArray("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n"
                         "<title>Il sistema del mondo</title>\n</head>\n"
@@ -338,7 +346,9 @@ void HtmlTest::pictures()
     c.insertImage(QStringLiteral("disco.png"));
     c.insertImage(QUrl::fromLocalFile(dir.filePath("disco.png")).toString());
     c.insertText(" fine");
-    const QByteArray body = bodyOf(rtf::writeHtml(doc));
+    const QByteArray html = rtf::writeHtml(doc);
+    m_made.append(html);
+    const QByteArray body = bodyOf(html);
     QDir::setCurrent(oldCwd);
 
     const QByteArray head = "<p>figura <img src=\"data:image/png;base64,";
@@ -349,6 +359,27 @@ void HtmlTest::pictures()
     QCOMPARE(back.size(), img.size());
     QCOMPARE(back.pixelColor(2, 1), QColor(250, 100, 0));
     QCOMPARE(back.pixelColor(0, 0), QColor(10, 20, 30));
+}
+
+void HtmlTest::strictHtml5()
+{
+    // All of the above through a strict HTML5 parser, in one run of it.
+    QVERIFY(!m_made.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList args = {QStringLiteral(HTML5CHECK_SCRIPT), QStringLiteral("--html")};
+    for (qsizetype i = 0; i < m_made.size(); ++i) {
+        QFile f(dir.filePath(QStringLiteral("%1.html").arg(i)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(m_made[i]);
+        args.append(f.fileName());
+    }
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(QStringLiteral(HTML5CHECK_PYTHON), args);
+    QVERIFY2(check.waitForFinished(60000), qPrintable(check.errorString()));
+    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
+             check.readAll().constData());
 }
 
 QTEST_MAIN(HtmlTest)
