@@ -1,9 +1,11 @@
-// Speed and memory of rtf::read against QTextDocument::setHtml of the same document.
+// Speed and memory of rtf::read against QTextDocument::setHtml of the same document, and of
+// rtf::writeHtml against QTextDocument::toHtml.
 //   rtf_bench [benchmark options]         timings for our texts and a generated 5 MB file
 //   rtf_bench --generate FILE [BYTES]     writes the generated file (5 MB by default)
 //   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
 //   rtf_bench --qt-html RTF HTML          Qt's own HTML of what the reader makes of RTF, for
 //                                         --peak html
+#include "html.h"
 #include "rtf.h"
 
 #include <QDir>
@@ -148,6 +150,27 @@ void registerPair(const std::string &name, const QByteArray &bytes)
         ->UseRealTime();
 }
 
+// The HTML of what the reader makes of the bytes: ours against Qt's.
+void registerWriters(const std::string &name, const QByteArray &bytes)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    rtf::read(bytes, *doc);
+    benchmark::RegisterBenchmark(("write_html/" + name).c_str(),
+                                 [doc](benchmark::State &s) {
+                                     for (auto _ : s)
+                                         benchmark::DoNotOptimize(rtf::writeHtml(*doc).size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("to_html/" + name).c_str(),
+                                 [doc](benchmark::State &s) {
+                                     for (auto _ : s)
+                                         benchmark::DoNotOptimize(doc->toHtml().size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 long peakKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -206,7 +229,9 @@ int main(int argc, char **argv)
     const QDir texts(QStringLiteral(RTF_TEXTS_DIR));
     for (const QString &name : texts.entryList({QStringLiteral("*.rtf")}, QDir::Files))
         registerPair(name.toStdString(), readFile(texts.filePath(name)));
-    registerPair("generated_5MB", generate(5 * 1024 * 1024));
+    const QByteArray big = generate(5 * 1024 * 1024);
+    registerPair("generated_5MB", big);
+    registerWriters("generated_5MB", big);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

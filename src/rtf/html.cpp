@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace rtf {
@@ -80,6 +82,14 @@ QByteArray cssFamily(const QString &family, QFont::StyleHint hint)
     }
     return out.toUtf8();
 }
+
+// Printable ASCII that goes out as it is: not a space, not & < > ", not a control.
+constexpr std::array<bool, 128> kPlain = [] {
+    std::array<bool, 128> t{};
+    for (int c = 0x21; c < 0x7F; ++c)
+        t[c] = c != '&' && c != '<' && c != '>' && c != '"';
+    return t;
+}();
 
 // Characters that HTML does not allow in a document, not even as character references.
 inline bool forbidden(char32_t c)
@@ -169,6 +179,42 @@ enum Level
 };
 using Keys = std::array<int, Levels>; // 0: not there; otherwise which (a string id + 1, ...)
 
+// The growing output: appends copy into room kept ahead, with no checks beyond one for room.
+class Output
+{
+public:
+    void reserve(qsizetype n) { grow(n); }
+    // Room for n more bytes at the end; commit() says how far it was filled.
+    char *room(qsizetype n)
+    {
+        if (m_size + n > m_data.size())
+            grow(n);
+        return m_base + m_size;
+    }
+    void commit(const char *end) { m_size = end - m_base; }
+    void append(const char *s, qsizetype n)
+    {
+        std::memcpy(room(n), s, std::size_t(n));
+        m_size += n;
+    }
+    QByteArray take()
+    {
+        m_data.truncate(m_size);
+        return std::move(m_data);
+    }
+
+private:
+    void grow(qsizetype n)
+    {
+        m_data.resize(std::max(m_data.size() * 2, m_size + n + 4096));
+        m_base = m_data.data();
+    }
+
+    QByteArray m_data;
+    char *m_base = nullptr;
+    qsizetype m_size = 0;
+};
+
 struct Inline
 {
     Keys keys{};
@@ -217,12 +263,13 @@ public:
         if (!m_doc.isEmpty())
             flow(m_doc.rootFrame()->begin());
         put("</body>\n</html>\n");
-        return std::move(m_out);
+        return m_out.take();
     }
 
 private:
-    void put(const char *s) { m_out.append(s); }
-    void put(const QByteArray &s) { m_out.append(s); }
+    template <std::size_t N> void put(const char (&s)[N]) { m_out.append(s, N - 1); }
+    void put(const char *s) { m_out.append(s, qsizetype(std::strlen(s))); }
+    void put(const QByteArray &s) { m_out.append(s.constData(), s.size()); }
 
     void styleAttribute(QByteArray css)
     {
@@ -268,29 +315,30 @@ private:
     // Writes s from `from` up to its next tab, and returns where that tab is (or the end).
     qsizetype textUpToTab(QStringView s, qsizetype from)
     {
-        const qsizetype old = m_out.size();
-        m_out.resize(old + (s.size() - from) * 6); // the longest a character gets: "&quot;"
-        char *const start = m_out.data();
-        char *p = start + old;
+        // The longest a character gets is "&quot;".
+        char *p = m_out.room((s.size() - from) * 6);
+        bool lastSpace = m_lastSpace; // a local, which the writes through p cannot alias
+        const char16_t *const units = reinterpret_cast<const char16_t *>(s.data());
         qsizetype i = from;
         for (; i < s.size(); ++i) {
-            const char16_t u = s[i].unicode();
-            if (u == u' ') {
-                p = putAscii(p, m_lastSpace ? "&nbsp;" : " ");
-                m_lastSpace = true;
+            const char16_t u = units[i];
+            if (u < 0x80 && kPlain[u]) {
+                // The common case: printable ASCII with nothing to escape.
+                *p++ = char(u);
+                lastSpace = false;
                 continue;
             }
-            m_lastSpace = false;
-            if (u >= u'A' && u < 0x2028) {
-                // The common case: nothing to escape (& < > " are all below 'A').
-                if (u < 0x7F)
-                    *p++ = char(u);
+            if (u == u' ') {
+                if (lastSpace)
+                    p = putAscii(p, "&nbsp;");
                 else
-                    p = putUtf8(p, forbidden(u) ? char32_t(0xFFFD) : char32_t(u));
+                    *p++ = ' ';
+                lastSpace = true;
                 continue;
             }
             if (u == u'\t')
                 break;
+            lastSpace = false;
             const char32_t c = codePoint(s, i);
             switch (c) {
             case '&':
@@ -308,13 +356,14 @@ private:
             case '\n':
             case 0x2028:
                 p = putAscii(p, "<br>");
-                m_lastSpace = true; // a space after a break would be folded too
+                lastSpace = true; // a space after a break would be folded too
                 break;
             default:
                 p = putUtf8(p, forbidden(c) ? char32_t(0xFFFD) : c);
             }
         }
-        m_out.truncate(p - start);
+        m_lastSpace = lastSpace;
+        m_out.commit(p);
         return i;
     }
 
@@ -689,10 +738,15 @@ private:
     void inlines(const QTextBlock &block, int hoistedSpan)
     {
         m_lastSpace = true;
+        // Fragments follow each other from the block's start; counting their lengths is
+        // cheaper than asking each for its position.
+        qsizetype pos = block.position();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
+            const qsizetype length = frag.length();
+            const qsizetype at = std::exchange(pos, pos + length);
             const Inline &p = inlineOf(frag);
             Keys keys = p.keys;
             if (keys[Span] == hoistedSpan)
@@ -700,11 +754,11 @@ private:
             markupTo(keys);
             if (p.image) {
                 const QTextImageFormat f = frag.charFormat().toImageFormat();
-                for (int i = 0; i < frag.length(); ++i)
+                for (qsizetype i = 0; i < length; ++i)
                     image(f);
                 continue;
             }
-            text(QStringView(m_raw).sliced(frag.position(), frag.length()));
+            text(QStringView(m_raw).sliced(at, length));
         }
         markupTo(Keys{});
     }
@@ -803,7 +857,7 @@ private:
 
     const QTextDocument &m_doc;
     const QString m_raw; // the document's characters, at their positions
-    QByteArray m_out;
+    Output m_out;
     QString m_bodyFamily;
     QFont::StyleHint m_bodyHint = QFont::AnyStyle;
     qreal m_bodySize = 0;
