@@ -267,9 +267,7 @@ public:
     }
 
 private:
-    template <std::size_t N> void put(const char (&s)[N]) { m_out.append(s, N - 1); }
-    void put(const char *s) { m_out.append(s, qsizetype(std::strlen(s))); }
-    void put(const QByteArray &s) { m_out.append(s.constData(), s.size()); }
+    void put(QByteArrayView s) { m_out.append(s.data(), s.size()); }
 
     void styleAttribute(QByteArray css)
     {
