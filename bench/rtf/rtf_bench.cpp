@@ -1,10 +1,13 @@
-// Speed and memory of rtf::read against QTextDocument::setHtml of the same document, and the
-// cost of a table cell.
+// Speed and memory of rtf::read against QTextDocument::setHtml of the same document, of
+// rtf::writeHtml against QTextDocument::toHtml, and the cost of a table cell.
 //   rtf_bench [benchmark options]         timings for our texts, a generated 5 MB file and
 //                                         generated tables
 //   rtf_bench --generate FILE [BYTES]     writes the generated file (5 MB by default)
 //   rtf_bench --generate-table FILE ROWS COLS   writes a generated table
 //   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
+//   rtf_bench --qt-html RTF HTML          Qt's own HTML of what the reader makes of RTF, for
+//                                         --peak html
+#include "html.h"
 #include "rtf.h"
 
 #include <QDir>
@@ -227,6 +230,27 @@ void registerPair(const std::string &name, const QByteArray &bytes)
         ->UseRealTime();
 }
 
+// The HTML of what the reader makes of the bytes: ours against Qt's.
+void registerWriters(const std::string &name, const QByteArray &bytes)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    rtf::read(bytes, *doc);
+    benchmark::RegisterBenchmark(("write_html/" + name).c_str(),
+                                 [doc](benchmark::State &s) {
+                                     for (auto _ : s)
+                                         benchmark::DoNotOptimize(rtf::writeHtml(*doc).size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("to_html/" + name).c_str(),
+                                 [doc](benchmark::State &s) {
+                                     for (auto _ : s)
+                                         benchmark::DoNotOptimize(doc->toHtml().size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 long peakKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -260,6 +284,12 @@ int main(int argc, char **argv)
         f.write(generateTable(std::atoi(argv[3]), std::atoi(argv[4])));
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--qt-html") == 0) {
+        QTextDocument doc;
+        rtf::read(readFile(QString::fromLocal8Bit(argv[2])), doc);
+        QFile f(QString::fromLocal8Bit(argv[3]));
+        return f.open(QIODevice::WriteOnly) && f.write(doc.toHtml().toUtf8()) >= 0 ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         // One import in this fresh process: how far the peak resident size grows.
         const QByteArray bytes = readFile(QString::fromLocal8Bit(argv[3]));
@@ -286,7 +316,9 @@ int main(int argc, char **argv)
     const QDir texts(QStringLiteral(RTF_TEXTS_DIR));
     for (const QString &name : texts.entryList({QStringLiteral("*.rtf")}, QDir::Files))
         registerPair(name.toStdString(), readFile(texts.filePath(name)));
-    registerPair("generated_5MB", generate(5 * 1024 * 1024));
+    const QByteArray big = generate(5 * 1024 * 1024);
+    registerPair("generated_5MB", big);
+    registerWriters("generated_5MB", big);
     registerTables();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

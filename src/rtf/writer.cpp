@@ -1,17 +1,15 @@
 // The exporter: a QTextDocument as RTF that word processors read with its formatting.
 #include "codepage.h"
 #include "rtf.h"
+#include "textdoc.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QHash>
-#include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <cmath>
 
@@ -56,6 +54,7 @@ public:
             out += "\\red" + QByteArray::number(c.red()) + "\\green" +
                    QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ';';
         out += "}\n";
+        listTables(out);
         out += m_body;
         out += "}\n";
         return out;
@@ -167,19 +166,189 @@ private:
         }
     }
 
+    static bool breaksBefore(const QTextBlock &b)
+    {
+        return b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    static bool breaksAfter(const QTextBlock &b)
+    {
+        return b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+    }
+
     void writeFrame(const QTextFrame *frame, int level)
     {
-        for (auto it = frame->begin(); !it.atEnd(); ++it) {
-            if (const QTextFrame *child = it.currentFrame()) {
+        std::vector<std::pair<const QTextFrame *, QTextBlock>> parts;
+        for (auto it = frame->begin(); !it.atEnd(); ++it)
+            parts.emplace_back(it.currentFrame(), it.currentBlock());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (const QTextFrame *child = parts[i].first) {
                 if (const auto *table = qobject_cast<const QTextTable *>(child))
                     writeTable(table, level + 1);
                 else
                     writeFrame(child, level);
-            } else {
-                writeBlock(it.currentBlock(), level);
-                word("\\par\n");
+                continue;
             }
+            const QTextBlock &block = parts[i].second;
+            // A page break between two paragraphs is \page in place of the \par that ends the
+            // first; where no paragraph comes before, the paragraph asks for one itself.
+            const bool afterParagraph = i > 0 && !parts[i - 1].first;
+            const bool atStart = i == 0 && frame == m_doc.rootFrame();
+            const bool ownBreak = level == 0 && !afterParagraph && !atStart && breaksBefore(block);
+            writeBlock(block, level, ownBreak);
+            const bool nextBreaks = i + 1 < parts.size() && !parts[i + 1].first &&
+                                    (breaksAfter(block) || breaksBefore(parts[i + 1].second));
+            word(level == 0 && nextBreaks ? "\\page\n" : "\\par\n");
         }
+    }
+
+    // ------------------------------------------------------------ lists
+
+    struct ListEntry
+    {
+        const QTextList *list;
+        int items = 0;
+    };
+
+    // The list's number in \ls (from 1), registered on its first paragraph.
+    ListEntry &listEntry(const QTextList *list)
+    {
+        const auto it = m_listIndex.constFind(list);
+        if (it != m_listIndex.constEnd())
+            return m_lists[*it];
+        m_lists.push_back({list});
+        m_listIndex.insert(list, int(m_lists.size()) - 1);
+        return m_lists.back();
+    }
+
+    static int levelNumberFormat(QTextListFormat::Style style)
+    {
+        switch (style) {
+        case QTextListFormat::ListDecimal:
+            return 0;
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 23; // a bullet
+        }
+    }
+
+    static char16_t bullet(QTextListFormat::Style style)
+    {
+        switch (style) {
+        case QTextListFormat::ListCircle:
+            return u'\u25E6';
+        case QTextListFormat::ListSquare:
+            return u'\u25AA';
+        default:
+            return u'\u2022';
+        }
+    }
+
+    // The item's number as the list shows it, for readers that know no lists.
+    static QString marker(const QTextListFormat &f, int n)
+    {
+        const QTextListFormat::Style style = f.style();
+        if (levelNumberFormat(style) == 23)
+            return QString(QChar(bullet(style)));
+        QString number;
+        switch (style) {
+        case QTextListFormat::ListLowerAlpha:
+        case QTextListFormat::ListUpperAlpha:
+            for (int c = n; c > 0; c = (c - 1) / 26)
+                number.prepend(QChar(char16_t(
+                    (style == QTextListFormat::ListLowerAlpha ? u'a' : u'A') + (c - 1) % 26)));
+            break;
+        case QTextListFormat::ListLowerRoman:
+        case QTextListFormat::ListUpperRoman: {
+            static const std::pair<int, const char *> numerals[] = {
+                {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                {5, "v"},    {4, "iv"},   {1, "i"}};
+            int rest = n;
+            if (rest >= 4000) {
+                number = QString::number(n);
+                break;
+            }
+            for (const auto &[value, digits] : numerals)
+                for (; rest >= value; rest -= value)
+                    number += QLatin1String(digits);
+            if (style == QTextListFormat::ListUpperRoman)
+                number = number.toUpper();
+            break;
+        }
+        default:
+            number = QString::number(n);
+            break;
+        }
+        return f.numberPrefix() + number + suffix(f);
+    }
+
+    // Qt shows "1." where a list has no suffix of its own.
+    static QString suffix(const QTextListFormat &f)
+    {
+        return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix()
+                                                            : QStringLiteral(".");
+    }
+
+    // One list for each of the document's lists, its items at the level of the list's indent;
+    // every level is defined, as word processors expect, each in the list's own style.
+    void listTables(QByteArray &out)
+    {
+        if (m_lists.empty())
+            return;
+        m_out = &out;
+        out += "{\\*\\listtable\n";
+        for (std::size_t i = 0; i < m_lists.size(); ++i) {
+            const QTextListFormat f = m_lists[i].list->format();
+            const int nfc = levelNumberFormat(f.style());
+            out += "{\\list\\listtemplateid" + QByteArray::number(int(i) + 1);
+            for (int level = 0; level < 9; ++level) {
+                word("{\\listlevel\\levelnfc", nfc);
+                word("\\levelnfcn", nfc);
+                word("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext");
+                if (nfc == 23) {
+                    word("\\'01");
+                    text(QString(QChar(bullet(f.style()))));
+                    word(";}{\\levelnumbers;}");
+                } else {
+                    // The length of the text, then the text with the level's number as a code.
+                    const QString prefix = f.numberPrefix(), after = suffix(f);
+                    const int length = std::min(255, int(prefix.size() + 1 + after.size()));
+                    static const char hex[] = "0123456789abcdef";
+                    out += "\\'";
+                    out += hex[length >> 4];
+                    out += hex[length & 15];
+                    text(prefix);
+                    out += "\\'0";
+                    out += char('0' + level);
+                    text(after);
+                    out += ";}{\\levelnumbers\\'";
+                    out += hex[(prefix.size() + 1) >> 4 & 15];
+                    out += hex[(prefix.size() + 1) & 15];
+                    out += ";}";
+                }
+                const int li = pixelsToTwips((level + 1) * m_doc.indentWidth());
+                word("\\fi-360\\li", li);
+                word("\\lin", li);
+                word("}\n");
+            }
+            word("\\listid", int(i) + 1);
+            word("}\n");
+        }
+        out += "}\n{\\*\\listoverridetable";
+        for (std::size_t i = 0; i < m_lists.size(); ++i) {
+            word("{\\listoverride\\listid", int(i) + 1);
+            word("\\listoverridecount0\\ls", int(i) + 1);
+            word("}");
+        }
+        out += "}\n";
     }
 
     void writeCell(const QTextTableCell &cell, int level)
@@ -252,10 +421,18 @@ private:
         }
     }
 
-    void writeBlock(const QTextBlock &block, int level)
+    void writeBlock(const QTextBlock &block, int level, bool pageBreakBefore = false)
     {
         const QTextBlockFormat bf = block.blockFormat();
         word("\\pard");
+        if (pageBreakBefore)
+            word("\\pagebb");
+        ListEntry *list = nullptr;
+        if (const QTextList *l = block.textList()) {
+            list = &listEntry(l);
+            word("\\ls", m_listIndex.value(l) + 1);
+            word("\\ilvl", std::clamp(l->format().indent() - 1, 0, 8));
+        }
         if (level > 0) {
             word("\\intbl");
             if (level > 1)
@@ -308,6 +485,11 @@ private:
             word("\\tx", pixelsToTwips(tab.position));
         }
         word(" ");
+        if (list) {
+            word("{\\pntext ");
+            text(marker(list->list->format(), ++list->items));
+            word("\\tab}");
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
@@ -328,12 +510,7 @@ private:
 
     void charProps(const QTextCharFormat &cf)
     {
-        QString family;
-        const QStringList families = cf.fontFamilies().toStringList();
-        if (!families.isEmpty())
-            family = families.first();
-        else if (cf.hasProperty(QTextFormat::FontFamily))
-            family = cf.property(QTextFormat::FontFamily).toString();
+        const QString family = familyOf(cf);
         if (!family.isEmpty())
             word("\\f",
                  fontIndex(family, cf.hasProperty(QTextFormat::FontStyleHint) ? cf.fontStyleHint()
@@ -389,18 +566,11 @@ private:
 
     void picture(const QTextImageFormat &f)
     {
-        const QVariant res = m_doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
-        QImage img;
-        if (res.canConvert<QImage>())
-            img = res.value<QImage>();
-        if (img.isNull() && res.canConvert<QPixmap>())
-            img = res.value<QPixmap>().toImage();
+        const QImage img = heldImage(m_doc, f.name());
         if (img.isNull())
             return;
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        if (!img.save(&buf, "PNG"))
+        const QByteArray png = pngOf(img);
+        if (png.isEmpty())
             return;
         const qreal w = f.width() > 0 ? f.width() : img.width();
         const qreal h = f.height() > 0 ? f.height() : img.height();
@@ -426,6 +596,8 @@ private:
     QHash<QString, int> m_fontIndex;
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colourIndex;
+    std::vector<ListEntry> m_lists; // in the order of their first paragraphs
+    QHash<const QTextList *, int> m_listIndex;
     int m_defaultHalfPoints = 24;
 };
 

@@ -2,8 +2,10 @@
 
 #include "contentpath.h"
 #include "failure.h"
+#include "html.h"
 #include "menu.h"
 #include "rtf.h"
+#include "textdoc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QUrl>
 
 #include <memory>
 
@@ -118,10 +121,25 @@ QMimeData *RichView::createMimeDataFromSelection() const
 {
     const QTextDocumentFragment fragment = textCursor().selection();
     QTextDocument selected;
+    selected.setDefaultFont(document()->defaultFont());
     QTextCursor(&selected).insertFragment(fragment);
+    // A fragment names its pictures; the view's document holds them.
+    for (QTextBlock b = selected.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat()) {
+                continue;
+            }
+            const QString name = f.toImageFormat().name();
+            const QImage image = rtf::heldImage(*document(), name);
+            if (!image.isNull()) {
+                selected.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            }
+        }
+    }
     auto *mime = new QMimeData;
     mime->setText(fragment.toPlainText());
-    mime->setHtml(fragment.toHtml());
+    mime->setHtml(QString::fromUtf8(rtf::writeHtml(selected)));
     mime->setData(QStringLiteral("text/rtf"), rtf::write(selected));
     return mime;
 }

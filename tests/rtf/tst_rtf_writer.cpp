@@ -2,10 +2,17 @@
 #include "rtftest.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextFragment>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <functional>
+
+using Build = std::function<void(QTextCursor &)>;
+Q_DECLARE_METATYPE(Build)
 
 namespace {
 
@@ -38,6 +45,67 @@ std::unique_ptr<QTextDocument> roundTrip(const QTextDocument &doc)
     return readRtf(rtf::write(doc));
 }
 
+// Every paragraph with the list it belongs to (numbered by first appearance, 0 for none),
+// that list's style and indent.
+QStringList listStructure(const QTextDocument &doc)
+{
+    QStringList out;
+    QList<const QTextList *> seen;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *l = b.textList();
+        if (l && !seen.contains(l))
+            seen.append(l);
+        out.append(l ? QStringLiteral("%1 list %2 style %3 indent %4")
+                           .arg(b.text())
+                           .arg(seen.indexOf(l) + 1)
+                           .arg(l->format().style())
+                           .arg(l->format().indent())
+                     : b.text());
+    }
+    return out;
+}
+
+QTextListFormat listFormat(QTextListFormat::Style style, int indent)
+{
+    QTextListFormat f;
+    f.setStyle(style);
+    f.setIndent(indent);
+    return f;
+}
+
+// A numbered list with a bulleted one inside, a paragraph, then two more lists.
+void buildLists(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    QTextList *outer = c.createList(listFormat(QTextListFormat::ListDecimal, 1));
+    c.insertText(QStringLiteral("uno"));
+    c.insertBlock();
+    c.createList(listFormat(QTextListFormat::ListDisc, 2));
+    c.insertText(QStringLiteral("a"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("b"));
+    c.insertBlock();
+    outer->add(c.block());
+    c.insertText(QStringLiteral("due"));
+    c.insertBlock();
+    outer->remove(c.block());
+    c.setBlockFormat(QTextBlockFormat());
+    c.insertText(QStringLiteral("in mezzo"));
+    c.insertBlock();
+    c.createList(listFormat(QTextListFormat::ListLowerAlpha, 1));
+    c.insertText(QStringLiteral("x"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("y"));
+    c.insertBlock();
+    QTextList *roman = c.createList(listFormat(QTextListFormat::ListUpperRoman, 1));
+    c.insertText(QStringLiteral("r1"));
+    for (int i = 2; i <= 4; ++i) {
+        c.insertBlock();
+        roman->add(c.block());
+        c.insertText(QStringLiteral("r%1").arg(i));
+    }
+}
+
 QTextCharFormat base()
 {
     QTextCharFormat f;
@@ -63,6 +131,10 @@ private slots:
     void tables();
     void images();
     void escapesAndHeader();
+    void listsSurvive();
+    void listsForWordProcessors();
+    void pageBreaks_data();
+    void pageBreaks();
 };
 
 void WriterTest::charFormatsSurvive_data()
@@ -324,6 +396,140 @@ void WriterTest::escapesAndHeader()
     for (char ch : out)
         QVERIFY(static_cast<unsigned char>(ch) < 0x80);
     QCOMPARE(out.count('{'), out.count('}') + 0);
+}
+
+void WriterTest::listsSurvive()
+{
+    QTextDocument doc;
+    buildLists(doc);
+    const auto back = roundTrip(doc);
+    QEXPECT_FAIL("",
+                 "the reader does not map \\ls and \\ilvl to lists yet, and shows the "
+                 "\\pntext of each item as text",
+                 Abort);
+    QCOMPARE(listStructure(*back), listStructure(doc));
+}
+
+void WriterTest::listsForWordProcessors()
+{
+    // What a word processor needs: each paragraph's list and level, a list table that gives
+    // that level the list's numbering, and the item's number for readers without lists.
+    QTextDocument doc;
+    buildLists(doc);
+    const QString out = QString::fromLatin1(rtf::write(doc));
+
+    struct Para
+    {
+        int ls, ilvl;
+        QString marker;
+    };
+    QList<Para> paras;
+    static const QRegularExpression paraRe(
+        QStringLiteral(R"(\\pard(?:\\ls(\d+)\\ilvl(\d+))?[^{]*(?:\{\\pntext ([^}]*)\\tab\})?)"));
+    for (auto it = paraRe.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        paras.append({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3)});
+    }
+    const QList<Para> want = {{1, 0, "1."},  {2, 1, "\\'95"}, {2, 1, "\\'95"}, {1, 0, "2."},
+                              {0, 0, ""},    {3, 0, "a."},    {3, 0, "b."},    {4, 0, "I."},
+                              {4, 0, "II."}, {4, 0, "III."},  {4, 0, "IV."}};
+    QCOMPARE(paras.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        QCOMPARE(paras[i].ls, want[i].ls);
+        QCOMPARE(paras[i].ilvl, want[i].ilvl);
+        QCOMPARE(paras[i].marker, want[i].marker);
+    }
+
+    // \lsN is list N, and its level has the list's numbering: decimal, bullet, a b c, I II III.
+    const int nfc[] = {0, 23, 4, 1};
+    const int usedLevel[] = {0, 1, 0, 0};
+    for (int n = 1; n <= 4; ++n) {
+        QVERIFY(out.contains(
+            QStringLiteral("{\\listoverride\\listid%1\\listoverridecount0\\ls%1}").arg(n)));
+        const qsizetype start = out.indexOf(QStringLiteral("{\\list\\listtemplateid%1{").arg(n));
+        const qsizetype end = out.indexOf(QStringLiteral("\\listid%1}").arg(n), start);
+        QVERIFY(start >= 0 && end > start);
+        const QStringList levels =
+            out.mid(start, end - start).split(QStringLiteral("{\\listlevel")).mid(1);
+        QCOMPARE(levels.size(), 9);
+        const QString level = levels[usedLevel[n - 1]];
+        QVERIFY2(level.startsWith(QStringLiteral("\\levelnfc%1\\").arg(nfc[n - 1])),
+                 qPrintable(level));
+        if (nfc[n - 1] != 23) // the text is the level's number and a full stop
+            QVERIFY2(
+                level.contains(QStringLiteral("{\\leveltext\\'02\\'0%1.;}{\\levelnumbers\\'01;}")
+                                   .arg(usedLevel[n - 1])),
+                qPrintable(level));
+    }
+    QVERIFY(out.indexOf(QStringLiteral("\\listtable")) < out.indexOf(QStringLiteral("\\pard")));
+}
+
+void WriterTest::pageBreaks_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("pages");                // \page words in the RTF
+    QTest::addColumn<QStringList>("breaksBefore"); // the paragraphs that start a page, read back
+    QTest::addColumn<bool>("readerKnows");
+
+    const auto breakBefore = [] {
+        QTextBlockFormat f;
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        return f;
+    };
+    QTest::newRow("before a paragraph") << Build([=](QTextCursor &c) {
+        c.insertText(QStringLiteral("uno"), base());
+        c.insertBlock(breakBefore());
+        c.insertText(QStringLiteral("due"), base());
+        c.insertBlock(QTextBlockFormat());
+        c.insertText(QStringLiteral("tre"), base());
+    }) << 1 << QStringList{"due"} << true;
+    QTest::newRow("after a paragraph") << Build([](QTextCursor &c) {
+        QTextBlockFormat after;
+        after.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+        c.setBlockFormat(after);
+        c.insertText(QStringLiteral("uno"), base());
+        c.insertBlock(QTextBlockFormat());
+        c.insertText(QStringLiteral("due"), base());
+    }) << 1 << QStringList{"due"} << true;
+    QTest::newRow("two in a row") << Build([=](QTextCursor &c) {
+        c.insertText(QStringLiteral("uno"), base());
+        c.insertBlock(breakBefore());
+        c.insertText(QStringLiteral("due"), base());
+        c.insertBlock(breakBefore());
+        c.insertText(QStringLiteral("tre"), base());
+    }) << 2 << QStringList{"due", "tre"}
+                                  << true;
+    QTest::newRow("after a table") << Build([=](QTextCursor &c) {
+        c.insertText(QStringLiteral("uno"), base());
+        c.insertTable(1, 2);
+        QTextCursor end(c.document());
+        end.movePosition(QTextCursor::End);
+        end.setBlockFormat(breakBefore());
+        end.insertText(QStringLiteral("due"), base());
+    }) << 0 << QStringList{"due"} << false;
+}
+
+void WriterTest::pageBreaks()
+{
+    QFETCH(Build, build);
+    QFETCH(int, pages);
+    QFETCH(QStringList, breaksBefore);
+    QFETCH(bool, readerKnows);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    build(c);
+    const QByteArray out = rtf::write(doc);
+    QCOMPARE(out.count("\\page\n") + out.count("\\page "), qsizetype(pages));
+
+    const auto back = roundTrip(doc);
+    QCOMPARE(rawText(*back), rawText(doc)); // no empty paragraph where a page breaks
+    QStringList got;
+    for (QTextBlock b = back->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            got.append(b.text());
+    if (!readerKnows)
+        QEXPECT_FAIL("", "the reader does not know \\pagebb yet", Abort);
+    QCOMPARE(got, breaksBefore);
 }
 
 QTEST_MAIN(WriterTest)

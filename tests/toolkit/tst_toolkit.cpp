@@ -19,6 +19,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 #include <QtEndian>
 
 using namespace toolkit;
@@ -299,9 +302,30 @@ private slots:
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
         QCOMPARE(mime->text(), QStringLiteral("Il moto retrogrado di Marte"));
-        QVERIFY(mime->html().contains(QStringLiteral("font-weight")));
+        QVERIFY(mime->html().startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY2(mime->html().contains(QStringLiteral("<b>moto</b> <i>retrogrado</i>")),
+                 qPrintable(mime->html()));
         QVERIFY(mime->hasFormat(QStringLiteral("text/rtf")));
         QVERIFY(mime->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
+    }
+
+    void richViewCopiesThePicturesOfTheSelection()
+    {
+        // The pictures are the view's document's; the copy carries them by value.
+        RichView view(nullptr);
+        view.setReadOnly(true);
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 10));
+        view.document()->addResource(QTextDocument::ImageResource, QUrl("rtf-image:1"), image);
+        QTextCursor cursor(view.document());
+        cursor.insertText(QStringLiteral("Marte "));
+        cursor.insertImage(QStringLiteral("rtf-image:1"));
+        view.selectAllText();
+        view.copySelection();
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        QVERIFY(mime->html().contains(QStringLiteral("<img src=\"data:image/png;base64,")));
+        QVERIFY(mime->data(QStringLiteral("text/rtf")).contains("\\pngblip"));
     }
 
     void richViewPrintsTheWholeTextAsOneTitledJob()
