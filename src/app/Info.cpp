@@ -35,6 +35,7 @@ TInfoForm::TInfoForm()
 
     // Drawn in this order, each over the one before.
     Image1 = new toolkit::Picture(c);
+    Image1->setAccessibleName(QStringLiteral("Un libro antico aperto"));
     Image1->setGeometry(0, 0, 509, 351);
     Image1->setBuiltin(quelvaro::builtin::path(QStringLiteral("info_book")));
     Label1 = makeLabel(c, {32, 32, 429, 37}, "Lorsenna", 32, toolkit::Italic);
@@ -44,6 +45,7 @@ TInfoForm::TInfoForm()
     Label4 = makeLabel(c, {80, 286, 376, 29}, "Specializzando Dalvenno ", 24, kBoldItalic);
     Label5 = makeLabel(c, {120, 137, 245, 20}, "Anno Accademico 2002-2003", 16, kBoldItalic);
     Label6 = makeLabel(c, {448, 313, 54, 24}, "Chiudi", 19, toolkit::Regular);
+    Label6->setRole(toolkit::Label::Role::Button);
 
     connect(Label6, &toolkit::Label::clicked, this, handler(this, &TInfoForm::Label6Click));
     connect(Label6, &toolkit::Label::mouseMoved, this, handler(this, &TInfoForm::Label6MouseMove));

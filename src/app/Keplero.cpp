@@ -76,7 +76,11 @@ TKepleroForm::TKepleroForm()
         c, {19, 37, 473, 24},
         QStringLiteral("Le orbite dei pianeti sono elittiche con il sole su un fuoco"), kBody);
     Image1 = makePicture(c, {552, 8, 313, 169}, "kepler_first");
+    Image1->setAccessibleName(QStringLiteral(
+        "Un'orbita ellittica con il Sole in uno dei fuochi e un pianeta sull'orbita"));
     Image2 = makePicture(c, {415, 160, 434, 217}, "kepler_second");
+    Image2->setAccessibleName(QStringLiteral(
+        "Un'orbita con due settori di area uguale, uno al perielio e uno all'afelio"));
     Label3 = makeLabel(c, {16, 96, 231, 23}, QStringLiteral("Seconda Legge di Keplero:"), kHeading);
     Label4 = makeLabel(c, {16, 127, 417, 82},
                        QStringLiteral("La linea che congiunge il sole con un pianeta copre, in "
@@ -97,6 +101,7 @@ TKepleroForm::TKepleroForm()
                                       "dal Sole"),
                        kBody);
     Image3 = makePicture(Panel1, {408, 240, 105, 105}, "kepler_third");
+    Image3->setAccessibleName(QStringLiteral("La formula P1²/A1³ = P2²/A2³"));
     MediaPlayer1 = makePlayer(this, Panel1);
 
     Panel2 = makePanel(c, {496, 376, 305, 185}, QStringLiteral("Panel2"));

@@ -123,6 +123,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void describeForReaders();
     void startMusic();
     void applyMotifRule();
     // Puts `caption` on `label` for the length of one run of its click handler, then gives

@@ -15,6 +15,8 @@ TRetroForm::TRetroForm()
     Image2->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_parchment")));
 
     Image1 = new toolkit::Picture(client());
+    Image1->setAccessibleName(QStringLiteral("Le orbite della Terra e di Marte e, sul cielo, il "
+                                             "percorso apparente di Marte a forma di S"));
     Image1->setGeometry(352, 32, 241, 377);
     Image1->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_mars")));
 

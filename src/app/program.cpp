@@ -5,6 +5,7 @@
 #include "Keplero.h"
 #include "Main.h"
 #include "Retro.h"
+#include "accessible.h"
 #include "dialogs.h"
 #include "fonts.h"
 #include "mediaplayer.h"
@@ -99,6 +100,7 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
     toolkit::speakItalian();
+    toolkit::installAccessibility();
     app.setQuitOnLastWindowClosed(false);
     toolkit::installFonts();
 

@@ -1,5 +1,6 @@
 #include "label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -78,6 +79,42 @@ void Label::paintEvent(QPaintEvent *)
     const int align =
         Qt::TextWordWrap | Qt::AlignTop | (m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
     p.drawText(rect(), align, m_caption);
+    if (hasFocus()) {
+        // Where the keyboard stands: a dotted frame, as around a focused button.
+        QPen dots(m_color, 1, Qt::DotLine);
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void Label::setRole(Role role)
+{
+    m_role = role;
+    setFocusPolicy(role == Role::Text ? Qt::NoFocus : Qt::TabFocus);
+}
+
+void Label::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_role != Role::Text && event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Label::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Label::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

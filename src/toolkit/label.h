@@ -12,7 +12,20 @@ class Label : public QWidget
 {
     Q_OBJECT
 public:
+    // What a label is to the reader: text, or something to follow (a link, a button). Those
+    // to follow take the keyboard focus with Tab and are followed with Enter or Space, as
+    // with a click; a screen reader is told their caption and can follow them too.
+    enum class Role
+    {
+        Text,
+        Link,
+        Button
+    };
+
     explicit Label(QWidget *parent);
+
+    Role role() const { return m_role; }
+    void setRole(Role role);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -36,6 +49,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void autoSize();
@@ -46,6 +62,7 @@ private:
     bool m_opaque = false;
     bool m_centred = false;
     bool m_pressed = false;
+    Role m_role = Role::Text;
 };
 
 } // namespace toolkit

@@ -110,6 +110,7 @@ void Picture::loadFromFile(const QString &contentPath)
     m_builtin.clear();
     m_fileName = contentPath;
     update();
+    emit fileLoaded(contentPath);
 }
 
 void Picture::setBuiltin(const QString &resource)

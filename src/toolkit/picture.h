@@ -28,6 +28,8 @@ public:
 
 signals:
     void mouseMoved();
+    // A bitmap was read from `contentPath` and is shown now.
+    void fileLoaded(const QString &contentPath);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -37,6 +37,10 @@ constexpr Row kEnabled[] = {
 
 const char *const kNames[PlayerBar::kButtonCount] = {"Play", "Pause", "Stop",   "Next", "Prev",
                                                      "Step", "Back",  "Record", "Eject"};
+// What the reader is told of each button, by its tip and by a screen reader.
+const char *const kItalian[PlayerBar::kButtonCount] = {
+    "Riproduci",    "Pausa",          "Ferma",    "Alla fine", "All'inizio",
+    "Passo avanti", "Passo indietro", "Registra", "Espelli"};
 
 // The glyph of a button, in a box of 16 × 12 units centred on the button.
 QPainterPath glyph(Button which)
@@ -104,10 +108,10 @@ class GlyphButton : public QAbstractButton
 public:
     GlyphButton(QWidget *parent, Button which) : QAbstractButton(parent), m_glyph(glyph(which))
     {
-        const QString name = QString::fromLatin1(kNames[int(which)]);
-        setObjectName(name);
-        setAccessibleName(name);
-        setToolTip(name);
+        setObjectName(QString::fromLatin1(kNames[int(which)]));
+        const QString told = QString::fromUtf8(kItalian[int(which)]);
+        setAccessibleName(told);
+        setToolTip(told);
     }
 
 protected:
