@@ -13,6 +13,11 @@ namespace rtf {
 // empty document. Never throws, whatever the bytes.
 void read(QByteArrayView bytes, QTextDocument &doc);
 
+// Whether the bytes are an RTF document cut short: they end inside a group nested in the
+// document's own, so more than its final brace is missing. A document that lacks only that
+// last brace, as some writers leave them, is whole; so is anything that is not RTF.
+bool isCut(QByteArrayView bytes);
+
 // The document as RTF, so that a word processor keeps its formatting.
 QByteArray write(const QTextDocument &doc);
 

@@ -38,24 +38,37 @@ void initGStreamer()
     gst_init(nullptr, nullptr);
 }
 
-// Whether `filePath` is an AVI file cut inside its header list. The service's AVI reader,
-// handed such a file, now and then neither fails nor answers until the probe's time runs
-// out, so these are refused before it is asked; it gives no text of its own for them.
-bool aviHeaderCut(const QString &filePath)
+// Whether `filePath` is a RIFF file, a motif (WAV) or a film (AVI), cut short: its RIFF
+// length, or for a film its header list, claims more than the file holds. The media service
+// plays such a file as far as it goes and reports nothing, which would pass part of a file
+// off as the whole; and its AVI reader, handed a film cut inside its header list, now and
+// then neither fails nor answers. These are refused before it is asked; it gives no text of
+// its own for them.
+bool riffCut(const QString &filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         return false; // the service reports it
     }
     const QByteArray head = file.read(20);
-    if (!head.startsWith("RIFF") || head.mid(8, 4) != "AVI ") {
+    const QByteArray kind = head.mid(8, 4);
+    if (!head.startsWith("RIFF") || (kind != "AVI " && kind != "WAVE")) {
+        return false;
+    }
+    const qint64 size = file.size();
+    const quint32 riffLength = qFromLittleEndian<quint32>(head.constData() + 4);
+    // A length of 0 or all ones is left by writers that stream and never go back to it.
+    if (riffLength != 0 && riffLength != 0xffffffffu && 8 + qint64(riffLength) > size + 1) {
+        return true;
+    }
+    if (kind == "WAVE") {
         return false;
     }
     if (head.size() < 20 || head.mid(12, 4) != "LIST") {
         return true;
     }
     const quint32 listSize = qFromLittleEndian<quint32>(head.constData() + 16);
-    return 20 + qint64(listSize) > file.size();
+    return 20 + qint64(listSize) > size;
 }
 
 struct Probe
@@ -416,7 +429,7 @@ void MediaPlayer::open()
 {
     close();
     const QString path = resolveContentPath(m_fileName);
-    if (aviHeaderCut(path)) {
+    if (riffCut(path)) {
         throw Failure(kUnknown);
     }
     const Probe found = probe(path);

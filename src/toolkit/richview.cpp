@@ -49,6 +49,10 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
 void RichView::loadFromFile(const QString &contentPath)
 {
     const QByteArray bytes = readContentFile(contentPath, kMaxTextBytes);
+    // A text cut short would show its first part as if it were all there.
+    if (rtf::isCut(bytes)) {
+        throw cannotOpenFile(contentPath);
+    }
     auto *doc = new QTextDocument(this);
     rtf::read(bytes, *doc);
     replaceDocument(doc);

@@ -105,6 +105,8 @@ private slots:
     void cellBudget();
     void mutatedBytes();
     void crashFixtures();
+    void cutDocumentsAreTold_data();
+    void cutDocumentsAreTold();
 };
 
 void RobustnessTest::tokens()
@@ -465,6 +467,45 @@ void RobustnessTest::crashFixtures()
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(path));
     }
+}
+
+// A document cut short inside a group below its own is told from one that only lacks its
+// final brace: our texts keep their body in a group of its own, so that any cut of them is
+// told; the real-world files, whole or without their last brace, read as whole.
+void RobustnessTest::cutDocumentsAreTold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cut");
+    const auto rows = [](const char *dir, bool ours) {
+        const QDir d(QString::fromUtf8(dir));
+        for (const QFileInfo &f : d.entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            QFile file(f.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray whole = file.readAll();
+            QByteArray unclosed = whole.trimmed();
+            unclosed.chop(1);
+            const QByteArray name = f.fileName().toUtf8();
+            QTest::newRow(name + " whole") << whole << false;
+            QTest::newRow(name + " without its last brace") << unclosed << false;
+            if (ours) {
+                for (int quarter = 1; quarter <= 3; ++quarter) {
+                    QTest::newRow(name + " cut at " + QByteArray::number(quarter) + "/4")
+                        << whole.left(whole.size() * quarter / 4) << true;
+                }
+            }
+        }
+    };
+    rows(RTF_TEXTS_DIR, true);
+    rows(RTF_CORPUS_DIR "/debian", false);
+    QTest::newRow("not RTF") << QByteArray("testo {semplice") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void RobustnessTest::cutDocumentsAreTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cut);
+    QCOMPARE(rtf::isCut(bytes), cut);
 }
 
 QTEST_MAIN(RobustnessTest)

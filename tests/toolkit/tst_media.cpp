@@ -115,6 +115,10 @@ private slots:
         QByteArray lying = bytes;
         qToLittleEndian<quint32>(0x7ffffff0, lying.data() + 16);
         fixture::writeFile(QStringLiteral("moovie/bugiardo.avi"), lying);
+        // A whole film and a whole motif each cut short past their headers.
+        fixture::writeFile(QStringLiteral("moovie/mezzo.avi"), bytes.left(bytes.size() * 3 / 4));
+        const QByteArray tone = fixture::wav(1.0);
+        fixture::writeFile(QStringLiteral("Audio/mezzo.wav"), tone.left(tone.size() / 2));
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
@@ -145,6 +149,10 @@ private slots:
                                                       << "Unknown error code";
         QTest::newRow("film cut before its first frame") << "moovie\\tronco.avi"
                                                          << "Unknown error code";
+        QTest::newRow("film cut among its frames") << "moovie\\mezzo.avi"
+                                                   << "Unknown error code";
+        QTest::newRow("motif cut in its samples") << "Audio\\mezzo.wav"
+                                                  << "Unknown error code";
     }
     void openFailsWithTheServiceText()
     {

@@ -283,6 +283,16 @@ private slots:
         QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\cartella.rtf")); }),
                  QStringLiteral("Cannot open file testi\\cartella.rtf"));
         QVERIFY(view.toPlainText().contains(QStringLiteral("Riga 299")));
+        // A text cut short inside its body is refused as unreadable; one that lacks only its
+        // final brace, as some writers leave them, reads.
+        fixture::writeFile(QStringLiteral("testi/tronco.rtf"),
+                           "{\\rtf1\\ansi{\\pard Prima met\\'e0 del testo, e poi");
+        QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\tronco.rtf")); }),
+                 QStringLiteral("Cannot open file testi\\tronco.rtf"));
+        QVERIFY(view.toPlainText().contains(QStringLiteral("Riga 299")));
+        fixture::writeFile(QStringLiteral("testi/aperto.rtf"), "{\\rtf1\\ansi Senza graffa\\par");
+        view.loadFromFile(QStringLiteral("testi\\aperto.rtf"));
+        QCOMPARE(view.toPlainText().trimmed(), QStringLiteral("Senza graffa"));
         view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
         QVERIFY(view.toPlainText().contains(QStringLiteral("Breve testo")));
         QVERIFY(!view.toPlainText().contains(QStringLiteral("Riga")));
