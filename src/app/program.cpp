@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -44,6 +45,24 @@ protected:
 private:
     std::function<void()> m_callback;
 };
+
+// The program writes nothing, and starts nothing, that it does not need. Left alone, the
+// libraries below it would: the media service probes the JACK sound server whenever it looks
+// for a sound output, which opens and updates a database of JACK's under /dev/shm (the
+// program plays through the desktop's sound server or ALSA, never JACK); and with no session
+// bus, the bus library starts one of its own (dbus-launch) the first time anything asks for
+// it, though the program needs none. A user's own settings for either are kept.
+void quietPlatform()
+{
+    QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    ranks += QByteArray(ranks.isEmpty() ? "" : ",") + "jackaudiosink:NONE,jackaudiosrc:NONE";
+    qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo(QString::fromLocal8Bit(runtime + "/bus")).exists())) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+}
 
 } // namespace
 
@@ -93,6 +112,7 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
          qgetenv("XDG_SESSION_TYPE") == "wayland")) {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     }
+    quietPlatform();
     toolkit::warmUpMedia();
     // The program reads no command line, and neither does Qt on its behalf: "-reverse" or
     // "-geometry" would otherwise mirror or move the windows.

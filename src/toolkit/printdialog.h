@@ -3,6 +3,8 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 class QWidget;
 
 namespace toolkit {
@@ -14,11 +16,13 @@ public:
 
     // Shows the dialog; true when the user confirmed it.
     bool execute();
-    QPrinter &printer() { return m_printer; }
+    QPrinter &printer();
 
 private:
     QWidget *m_parent;
-    QPrinter m_printer;
+    // Made when first needed: a printer asks the print system for its default printer, which
+    // start-up need not wait for.
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace toolkit
