@@ -79,8 +79,10 @@ void Label::paintEvent(QPaintEvent *)
     const int align =
         Qt::TextWordWrap | Qt::AlignTop | (m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
     p.drawText(rect(), align, m_caption);
-    if (hasFocus()) {
-        // Where the keyboard stands: a dotted frame, as around a focused button.
+    if (hasFocus() && m_keyboardFocus) {
+        // Where the keyboard stands, once it has moved there: a dotted frame, as around a
+        // focused button. A window that gives its first link the focus when it opens shows
+        // nothing new.
         QPen dots(m_color, 1, Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);
@@ -108,12 +110,15 @@ void Label::keyPressEvent(QKeyEvent *event)
 void Label::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    m_keyboardFocus =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
 }
 
 void Label::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
     update();
 }
 

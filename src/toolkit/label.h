@@ -63,6 +63,7 @@ private:
     bool m_centred = false;
     bool m_pressed = false;
     Role m_role = Role::Text;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace toolkit
