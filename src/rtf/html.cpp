@@ -136,6 +136,23 @@ inline char32_t codePoint(QStringView s, qsizetype &i)
     return u;
 }
 
+// The entity that stands for a character HTML gives a meaning of its own, or null.
+inline const char *entity(char32_t c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '"':
+        return "&quot;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
+    }
+}
+
 // An attribute value, escaped for double quotes.
 QByteArray attribute(QStringView s)
 {
@@ -144,20 +161,9 @@ QByteArray attribute(QStringView s)
     char *p = start;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char32_t c = codePoint(s, i);
-        switch (c) {
-        case '&':
-            p = putAscii(p, "&amp;");
-            break;
-        case '"':
-            p = putAscii(p, "&quot;");
-            break;
-        case '<':
-            p = putAscii(p, "&lt;");
-            break;
-        case '>':
-            p = putAscii(p, "&gt;");
-            break;
-        default:
+        if (const char *e = entity(c)) {
+            p = putAscii(p, e);
+        } else {
             p = putUtf8(p, forbidden(c) || c == '\t' || c == '\n' ? char32_t(0xFFFD) : c);
         }
     }
@@ -338,19 +344,11 @@ private:
                 break;
             lastSpace = false;
             const char32_t c = codePoint(s, i);
+            if (const char *e = entity(c)) {
+                p = putAscii(p, e);
+                continue;
+            }
             switch (c) {
-            case '&':
-                p = putAscii(p, "&amp;");
-                break;
-            case '<':
-                p = putAscii(p, "&lt;");
-                break;
-            case '>':
-                p = putAscii(p, "&gt;");
-                break;
-            case '"':
-                p = putAscii(p, "&quot;");
-                break;
             case '\n':
             case 0x2028:
                 p = putAscii(p, "<br>");
