@@ -24,7 +24,7 @@ allowed=(
 )
 
 xs_start_server
-xs_start_program "$(command -v strace)" "$rundir" -f -qq -o "$work/trace.log" \
+xs_start_program "$(command -v strace)" "$rundir" -f -qq --seccomp-bpf -o "$work/trace.log" \
   -e trace=openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,execve \
   "$program"
 xs_wait "the main window" 60 xs_find_main

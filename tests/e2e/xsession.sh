@@ -223,12 +223,22 @@ xs_press_return() {
 }
 
 # "Chiudi" lies at 448,313 in the credits' 509 x 351 window, 54 x 24.
+# The click waits until "Chiudi" has lit blue under the pointer (at most two seconds): then the
+# window is taking the pointer's events, and the click is not lost to a window still coming up.
 xs_click_chiudi() {
   # shellcheck disable=SC2034  # all set by the eval
-  local geometry X Y WIDTH HEIGHT SCREEN WINDOW
+  local geometry X Y WIDTH HEIGHT SCREEN WINDOW blue
   geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
   eval "$geometry"
-  xdotool mousemove --sync $((X + 475)) $((Y + 325)) click 1 2>/dev/null
+  xs_point $((X + 475)) $((Y + 325)) || return 1
+  for _ in $(seq 20); do
+    blue=$(import -window root -crop "54x24+$((X + 448))+$((Y + 313))" +repage -depth 8 rgb:- \
+      2>/dev/null | od -An -v -tu1 -w3 |
+      awk '$3 >= 180 && $1 <= 80 && $2 <= 80 { n++ } END { print n + 0 }')
+    [ "$blue" -ge 30 ] && break
+    sleep 0.1
+  done
+  xdotool click 1 2>/dev/null
 }
 
 # Answers what the program may put up by itself (a missing motif, an error, the credits) as a
