@@ -481,6 +481,8 @@ void Importer::onProperty(const Keyword &k, bool hasParam, int param)
             m_styles.setNumber(param);
             return;
         }
+        if (m_styles.readingEntry())
+            m_styles.onWord(k);
         break;
     default:
         break;
@@ -631,7 +633,7 @@ void Importer::onChar(CharProps &c, Kw id, bool hasParam, int param)
         break;
     case Kw::CharStyle:
         if (const Style *style = m_styles.find(param))
-            c = style->chr;
+            style->applyChar(c);
         break;
     default:
         break;
@@ -715,7 +717,7 @@ void Importer::onParagraph(ParaProps &p, Kw id, int param)
             p = style->para;
             p.inTable = inTable;
             p.nest = nest;
-            st().chr = style->chr;
+            style->applyChar(st().chr);
         }
         break;
     case Kw::Rtl:

@@ -24,6 +24,8 @@ private slots:
     void paragraphFormats();
     void tabStops();
     void styleSheet();
+    void styleFont_data();
+    void styleFont();
     void tables();
     void nestedTables();
     void nestedThreeDeep();
@@ -423,6 +425,44 @@ void ReaderTest::styleSheet()
     QCOMPARE(int(blockWith(*doc, "corpo").blockFormat().alignment() & Qt::AlignHorizontal_Mask),
              int(Qt::AlignLeft));
     QCOMPARE(formatOf(*doc, "corpo").fontWeight(), int(QFont::Normal));
+}
+
+void ReaderTest::styleFont_data()
+{
+    // Font 1 is Central European, where \'e8 is c with caron; in font 0 it is e grave.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("paragraph style without a font")
+        << QByteArray("\\pard\\f1\\b x\\par\\pard\\s4 Ro\\'e8na") << QString("Ro\u010Dna")
+        << QString("Arial CE") << int(QFont::Normal);
+    QTest::newRow("paragraph style naming a font")
+        << QByteArray("\\pard\\f1 x\\par\\pard\\s5 Ro\\'e8na") << QString("Ro\u00E8na")
+        << QString("Times") << int(QFont::Bold);
+    QTest::newRow("paragraph style with a plain")
+        << QByteArray("\\pard\\f1 x\\par\\pard\\s6 Ro\\'e8na") << QString("Ro\u00E8na")
+        << QString("Times") << int(QFont::Normal);
+    QTest::newRow("character style without a font")
+        << QByteArray("\\f1 x {\\cs7 Ro\\'e8na}") << QString("Ro\u010Dna") << QString("Arial CE")
+        << int(QFont::Bold);
+}
+
+void ReaderTest::styleFont()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    const auto doc = readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}"
+                             "{\\f1\\fcharset238 Arial CE;}}{\\stylesheet{\\s4\\fs24 Heading 4;}"
+                             "{\\s5\\f0\\b Heading 5;}{\\s6\\plain Heading 6;}"
+                             "{\\cs7\\b Strong;}}" +
+                             body + "}");
+    QCOMPARE(doc->toPlainText().section(u'\n', -1).section(u' ', -1), expected);
+    const QTextCharFormat f = formatOf(*doc, expected);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+    QCOMPARE(f.fontWeight(), weight);
 }
 
 static QTextTable *firstTable(const QTextDocument &doc)
