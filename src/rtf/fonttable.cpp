@@ -12,6 +12,7 @@ void FontTable::onWord(Kw id, int param)
         m_open = true;
         break;
     case Kw::FontCharset:
+        m_charset = param;
         if (const int cp = Codepage::forCharset(param))
             m_entry.codepage = cp;
         break;
@@ -61,6 +62,8 @@ bool FontTable::finishEntry()
     Font f = m_entry;
     if (!name.isEmpty())
         f.families.append(Codepage::get(cp).decode(name));
+    if (const int symbol = Codepage::forSymbolFont(m_charset, name))
+        f.codepage = symbol;
     // A generic family stands in when the named font is missing here.
     static const QHash<int, QString> generic = {
         {QFont::Serif, QStringLiteral("serif")},
@@ -74,6 +77,7 @@ bool FontTable::finishEntry()
     if (m_fonts.size() < 4096 || m_fonts.contains(m_number))
         m_fonts.insert(m_number, f);
     m_entry = Font{};
+    m_charset = -1;
     m_name.clear();
     m_open = false;
     return true;

@@ -41,6 +41,7 @@ private:
     QHash<int, Font> m_fonts;
     int m_docCodepage = 1252;
     int m_number = 0;
+    int m_charset = -1;
     Font m_entry;
     QByteArray m_name;
     bool m_open = false;

@@ -1054,7 +1054,7 @@ void Importer::appendUnicode(int n)
         n += 65536;
     if (n < 0 || n > 0xFFFF)
         n = 0xFFFD;
-    appendUnit(static_cast<char16_t>(n));
+    appendUnit(codepageFor(st().chr.font).fromPrivateUse(static_cast<char16_t>(n)));
 }
 
 const QTextCharFormat &Importer::charFormat(const CharProps &p)

@@ -185,6 +185,26 @@ void ReaderTest::encodings_data()
                                 << QString("\uF062\uFFE8");
     QTest::newRow("surrogate pair")
         << QByteArray("{\\rtf1\\ansi \\u-10180?\\u-8435?}") << QString::fromUcs4(U"\U0001F30D");
+    QTest::newRow("Symbol font by charset and name")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f3\\fcharset2 Symbol;}}"
+                      "{\\f3\\'b7 a\\'61\\'57\\'c8\\'a7\\'ae\\'f2}\\'b7a}")
+        << QString("\u2022 \u03B1\u03B1\u03A9\u222A\u2663\u2192\u222B\u00B7a");
+    QTest::newRow("Symbol font by name alone")
+        << QByteArray("{\\rtf1\\mac{\\fonttbl{\\f23\\ftech Symbol;}}\\f23 p\\'b9q}")
+        << QString("\u03C0\u2260\u03B8");
+    QTest::newRow("Symbol font in Unicode")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\u-3913?\\u-4062?}")
+        << QString("\u2022\u2200");
+    QTest::newRow("Symbol font without a character")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\'80\\'ff}")
+        << QString("\uF080\uF0FF");
+    QTest::newRow("other symbol font kept in the private range")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f14\\fcharset2 Wingdings;}}\\f14 J\\'a7 "
+                      "\\u-3988?}")
+        << QString("\uF04A\uF0A7 \uF06C");
+    QTest::newRow("a name like Symbol needs the symbol charset")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset0 Symbolic Sans;}}\\f1 a\\'b7}")
+        << QString("a\u00B7");
     QTest::newRow("lone surrogate replaced")
         << QByteArray("{\\rtf1\\ansi \\u-10179?x}") << QString("\uFFFDx");
 }
