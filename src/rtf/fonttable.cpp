@@ -74,8 +74,11 @@ bool FontTable::finishEntry()
     };
     if (const auto it = generic.constFind(f.hint); it != generic.constEnd())
         f.families.append(*it);
-    if (m_fonts.size() < 4096 || m_fonts.contains(m_number))
+    if (m_fonts.size() < 4096 || m_fonts.contains(m_number)) {
         m_fonts.insert(m_number, f);
+        if (m_codepageByName.size() < 4096)
+            m_codepageByName.insert(name.toLower(), f.codepage);
+    }
     m_entry = Font{};
     m_charset = -1;
     m_name.clear();
@@ -87,6 +90,12 @@ const Font *FontTable::find(int number) const
 {
     const auto it = m_fonts.constFind(number);
     return it == m_fonts.constEnd() ? nullptr : &*it;
+}
+
+std::optional<int> FontTable::codepageNamed(QByteArrayView name) const
+{
+    const auto it = m_codepageByName.constFind(name.toByteArray().trimmed().toLower());
+    return it == m_codepageByName.constEnd() ? std::nullopt : std::optional<int>(*it);
 }
 
 void ColorTable::clear()

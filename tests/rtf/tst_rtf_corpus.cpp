@@ -164,7 +164,6 @@ void CorpusTest::knownFaults()
     const QByteArray bytes = contents(QString::fromUtf8(RTF_CORPUS_DIR) + u'/' + file);
     QVERIFY(!bytes.isEmpty());
     const auto doc = readRtf(bytes);
-    QEXPECT_FAIL("symbol field", "SYMBOL fields show their result only", Abort);
     QCOMPARE(doc->toPlainText(), expected);
 }
 

@@ -29,6 +29,8 @@ private slots:
     void tables();
     void nestedTables();
     void nestedThreeDeep();
+    void symbolFields_data();
+    void symbolFields();
     void noTextDestinations_data();
     void noTextDestinations();
     void starredTextStaysText();
@@ -619,6 +621,72 @@ void ReaderTest::nestedThreeDeep()
     QCOMPARE(cellText(middle, 0, 0), "beta1");
     QVERIFY(cellText(middle, 0, 1).endsWith("beta2"));
     QVERIFY(cellText(outer, 0, 1).endsWith("alfa2"));
+}
+
+void ReaderTest::symbolFields_data()
+{
+    // A SYMBOL field whose result is empty shows its character; any other field its result.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("points"); // 0: the size is not checked
+    QTest::newRow("decimal in the Symbol font")
+        << QByteArray("a {\\field{\\*\\fldinst SYMBOL 200 \\\\f \"Symbol\" \\\\s "
+                      "12}{\\fldrslt\\f3\\fs24}} b")
+        << QString("a \u222A b") << 12;
+    QTest::newRow("hexadecimal")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 0xB7 \\\\f Symbol}{\\fldrslt }}")
+        << QString("\u2022") << 0;
+    QTest::newRow("Unicode") << QByteArray("{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}{\\fldrslt }}")
+                             << QString("\u20AC") << 0;
+    QTest::newRow("the document's code page")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 128 \\\\a \\\\s 20}}") << QString("\u20AC")
+        << 20;
+    QTest::newRow("the code page of a font of the table")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 232 \\\\f \"Arial CE\"}}") << QString("\u010D")
+        << 0;
+    QTest::newRow("another symbol font")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 216 \\\\f \"Wingdings\"}}") << QString("\uF0D8")
+        << 0;
+    QTest::newRow("Shift-JIS") << QByteArray("{\\field{\\*\\fldinst SYMBOL 0x93FA \\\\j}}")
+                               << QString("\u65E5") << 0;
+    QTest::newRow("a result is shown instead")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 200 \\\\f \"Symbol\"}{\\fldrslt x}}")
+        << QString("x") << 0;
+    QTest::newRow("inside a link")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt a{\\field{\\*\\fldinst "
+                      "SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt }}}}")
+        << QString("a\u03B1") << 0;
+    QTest::newRow("another field's empty result")
+        << QByteArray("a{\\field{\\*\\fldinst PAGE}{\\fldrslt }}b") << QString("ab") << 0;
+    QTest::newRow("a number too large")
+        << QByteArray("a{\\field{\\*\\fldinst SYMBOL 99999999999999999999999 \\\\u}}b")
+        << QString("ab") << 0;
+    QTest::newRow("a surrogate") << QByteArray("a{\\field{\\*\\fldinst SYMBOL 55296 \\\\u}}b")
+                                 << QString("ab") << 0;
+    QTest::newRow("no number") << QByteArray("a{\\field{\\*\\fldinst SYMBOL \\\\f \"Symbol\"}}b")
+                               << QString("ab") << 0;
+    QTest::newRow("a pair past one byte")
+        << QByteArray("a{\\field{\\*\\fldinst SYMBOL 300}}b") << QString("ab") << 0;
+}
+
+void ReaderTest::symbolFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QFETCH(int, points);
+    const auto doc = readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}"
+                             "{\\f1\\fcharset238 Arial CE;}{\\f3\\fcharset2 Symbol;}"
+                             "{\\f14\\fcharset2 Wingdings;}}\\fs24 " +
+                             body + "}");
+    QCOMPARE(doc->toPlainText(), expected);
+    if (points > 0) {
+        // The size is the symbol's own: the text around it keeps 12 points.
+        const auto symbol = std::find_if(expected.begin(), expected.end(),
+                                         [](QChar c) { return c.unicode() > 0x7F; });
+        QCOMPARE(formatOf(*doc, QString(*symbol)).fontPointSize(), qreal(points));
+        if (expected.startsWith(u'a'))
+            QCOMPARE(formatOf(*doc, "a").fontPointSize(), 12.0);
+    }
 }
 
 void ReaderTest::noTextDestinations_data()
