@@ -12,6 +12,7 @@ void FontTable::onWord(Kw id, int param)
         m_open = true;
         break;
     case Kw::FontCharset:
+        m_charset = param;
         if (const int cp = Codepage::forCharset(param))
             m_entry.codepage = cp;
         break;
@@ -61,6 +62,8 @@ bool FontTable::finishEntry()
     Font f = m_entry;
     if (!name.isEmpty())
         f.families.append(Codepage::get(cp).decode(name));
+    if (const int symbol = Codepage::forSymbolFont(m_charset, name))
+        f.codepage = symbol;
     // A generic family stands in when the named font is missing here.
     static const QHash<int, QString> generic = {
         {QFont::Serif, QStringLiteral("serif")},
@@ -71,9 +74,13 @@ bool FontTable::finishEntry()
     };
     if (const auto it = generic.constFind(f.hint); it != generic.constEnd())
         f.families.append(*it);
-    if (m_fonts.size() < 4096 || m_fonts.contains(m_number))
+    if (m_fonts.size() < 4096 || m_fonts.contains(m_number)) {
         m_fonts.insert(m_number, f);
+        if (m_codepageByName.size() < 4096)
+            m_codepageByName.insert(name.toLower(), f.codepage);
+    }
     m_entry = Font{};
+    m_charset = -1;
     m_name.clear();
     m_open = false;
     return true;
@@ -83,6 +90,12 @@ const Font *FontTable::find(int number) const
 {
     const auto it = m_fonts.constFind(number);
     return it == m_fonts.constEnd() ? nullptr : &*it;
+}
+
+std::optional<int> FontTable::codepageNamed(QByteArrayView name) const
+{
+    const auto it = m_codepageByName.constFind(name.toByteArray().trimmed().toLower());
+    return it == m_codepageByName.constEnd() ? std::nullopt : std::optional<int>(*it);
 }
 
 void ColorTable::clear()

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace rtf {
@@ -36,11 +37,16 @@ public:
 
     void setDocumentCodepage(int cp) { m_docCodepage = cp; }
     const Font *find(int number) const;
+    // The code page of the font of that name (0: the document's), or nothing when the table
+    // has no font of that name.
+    std::optional<int> codepageNamed(QByteArrayView name) const;
 
 private:
     QHash<int, Font> m_fonts;
+    QHash<QByteArray, int> m_codepageByName; // the names as the file has them, in lower case
     int m_docCodepage = 1252;
     int m_number = 0;
+    int m_charset = -1;
     Font m_entry;
     QByteArray m_name;
     bool m_open = false;

@@ -42,6 +42,9 @@ enum class Kw : std::uint8_t
     Picture,
     Footnote,
     NestTableProps,
+    Field,
+    FieldInstruction,
+    FieldResult,
     // a destination whose content is never shown
     SkipDest,
     // a destination whose content is shown as text where it stands

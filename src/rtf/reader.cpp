@@ -3,6 +3,7 @@
 // keeps the group state, dispatches each control word to the part it is for, and writes
 // runs of text and paragraphs.
 #include "codepage.h"
+#include "fields.h"
 #include "fonttable.h"
 #include "keywords.h"
 #include "pictures.h"
@@ -35,6 +36,7 @@ enum class Dest : std::uint8_t
     Footnote, // shown at the end of the document
     Skip,     // never shown
     NoText,   // control words act (table rows of nested tables) but text is dropped
+    FieldInstruction,
     FontTable,
     ColorTable,
     StyleSheet,
@@ -107,6 +109,7 @@ private:
     void onBreak(Kw id);
     void onRow(Kw id, int param);
     void skipGroup();
+    void showSymbolField(const QByteArray &instruction);
 
     // text output
     void appendByte(unsigned char b);
@@ -186,6 +189,8 @@ private:
     PictureReader m_pictures;
     qsizetype m_pictDepth = -1;
 
+    FieldStack m_fields;
+
     std::vector<FootPiece> m_foot;
     qsizetype m_footUnits = 0;
     int m_footnoteCount = 0;
@@ -234,6 +239,19 @@ void Importer::popState()
         finishFontEntry();
     if (depth == m_styles.entryDepth())
         finishStyleEntry();
+    if (FieldStack::Field *field = m_fields.childAt(depth); field && depth == field->resultDepth) {
+        // Whether the result showed anything is told by the paragraph state it leaves.
+        field->shown = m_blockHasContent || m_trailingPar;
+        if (!field->shown) {
+            m_blockHasContent = field->blockHadContent;
+            m_trailingPar = field->trailingPar;
+        }
+        field->resultDepth = -1;
+    } else if (m_fields.at(depth)) {
+        const FieldStack::Field field = m_fields.close();
+        if (!field.shown && textDest())
+            showSymbolField(field.instruction);
+    }
     if (depth == m_footnoteDepth) {
         // A footnote ends its last paragraph with its group.
         flushRun();
@@ -269,6 +287,32 @@ void Importer::skipGroup()
         popState();
     else
         m_done = true;
+}
+
+// A SYMBOL field with an empty result shows its character where the field stands, in the
+// size it gives; other fields show their results alone.
+void Importer::showSymbolField(const QByteArray &instruction)
+{
+    const std::optional<SymbolField> f = symbolField(instruction);
+    if (!f)
+        return;
+    int cp = m_docCodepage;
+    if (f->set == SymbolField::ShiftJis) {
+        cp = 932;
+    } else if (!f->font.isEmpty()) {
+        if (const std::optional<int> named = m_fonts.codepageNamed(f->font))
+            cp = *named ? *named : m_docCodepage;
+        else if (const int symbol = Codepage::forSymbolFont(-1, f->font))
+            cp = symbol;
+    }
+    const QString text = symbolText(*f, Codepage::get(cp));
+    CharProps &c = st().chr;
+    const int size = c.size;
+    if (f->points > 0)
+        c.size = clampInt(f->points * 2, 2, 2000);
+    for (const QChar ch : text)
+        appendUnit(ch.unicode());
+    c.size = size;
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -410,11 +454,15 @@ void Importer::onDestination(Kw id)
     if (m_overflow > 0 || m_states.size() <= 1) {
         // Past the kept depth a group has no state of its own to change: its content is
         // shown as it stands or, for every other destination, dropped.
-        if (id != Kw::TextDest)
+        if (id != Kw::TextDest && id != Kw::Field && id != Kw::FieldResult)
             skipGroup();
         return;
     }
     State &s = st();
+    if (s.dest == Dest::FieldInstruction) {
+        skipGroup();
+        return;
+    }
     switch (id) {
     case Kw::FontTable:
         s.dest = Dest::FontTable;
@@ -453,6 +501,25 @@ void Importer::onDestination(Kw id)
         break;
     case Kw::TextDest:
         break;
+    case Kw::Field:
+        if (textDest())
+            m_fields.open(m_states.size());
+        break;
+    case Kw::FieldInstruction:
+        if (!textDest() || !m_fields.childAt(m_states.size())) {
+            s.dest = Dest::Skip;
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::FieldInstruction;
+        break;
+    case Kw::FieldResult:
+        if (FieldStack::Field *field = m_fields.childAt(m_states.size()); field && textDest()) {
+            field->resultDepth = m_states.size();
+            field->blockHadContent = std::exchange(m_blockHasContent, false);
+            field->trailingPar = std::exchange(m_trailingPar, false);
+        }
+        break;
     default:
         s.dest = Dest::Skip;
         skipGroup();
@@ -476,11 +543,15 @@ void Importer::onProperty(const Keyword &k, bool hasParam, int param)
     case Dest::Picture:
         m_pictures.onWord(k.id, param);
         return;
+    case Dest::FieldInstruction:
+        return;
     case Dest::StyleSheet:
         if (m_styles.readingEntry() && (k.id == Kw::ParStyle || k.id == Kw::CharStyle)) {
             m_styles.setNumber(param);
             return;
         }
+        if (m_styles.readingEntry())
+            m_styles.onWord(k);
         break;
     default:
         break;
@@ -631,7 +702,7 @@ void Importer::onChar(CharProps &c, Kw id, bool hasParam, int param)
         break;
     case Kw::CharStyle:
         if (const Style *style = m_styles.find(param))
-            c = style->chr;
+            style->applyChar(c);
         break;
     default:
         break;
@@ -715,7 +786,7 @@ void Importer::onParagraph(ParaProps &p, Kw id, int param)
             p = style->para;
             p.inTable = inTable;
             p.nest = nest;
-            st().chr = style->chr;
+            style->applyChar(st().chr);
         }
         break;
     case Kw::Rtl:
@@ -969,6 +1040,9 @@ void Importer::onBytes(QByteArrayView bytes)
         if (!m_pictures.onText(bytes))
             skipGroup();
         return;
+    case Dest::FieldInstruction:
+        m_fields.appendInstruction(bytes);
+        return;
     case Dest::Skip:
     case Dest::NoText:
         return;
@@ -1052,7 +1126,7 @@ void Importer::appendUnicode(int n)
         n += 65536;
     if (n < 0 || n > 0xFFFF)
         n = 0xFFFD;
-    appendUnit(static_cast<char16_t>(n));
+    appendUnit(codepageFor(st().chr.font).fromPrivateUse(static_cast<char16_t>(n)));
 }
 
 const QTextCharFormat &Importer::charFormat(const CharProps &p)

@@ -5,6 +5,7 @@ namespace rtf {
 void StyleSheet::startEntry(qsizetype depth)
 {
     m_number = 0;
+    m_namesFont = false;
     m_depth = depth;
     m_done = false;
 }
@@ -14,7 +15,7 @@ void StyleSheet::finishEntry(const CharProps &chr, const ParaProps &para)
     if (m_depth < 0 || m_done)
         return;
     if (m_styles.size() < 4096 || m_styles.contains(m_number))
-        m_styles.insert(m_number, Style{chr, para});
+        m_styles.insert(m_number, Style{chr, para, m_namesFont});
     m_done = true;
 }
 

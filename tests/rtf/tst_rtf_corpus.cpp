@@ -123,8 +123,6 @@ void CorpusTest::agreesWithReference()
         else
             j = found + 1;
     }
-    // The reader, not the reference, is at fault here; see knownFaults.
-    QEXPECT_FAIL("muttprint-manual-sl", "\"Ročna\" shows as \"Roèna\"", Abort);
     QVERIFY2(missing < 0,
              qPrintable(QStringLiteral("reference word %1 \"%2\" missing after \"%3\"; ours "
                                        "goes on \"%4\"")
@@ -166,10 +164,6 @@ void CorpusTest::knownFaults()
     const QByteArray bytes = contents(QString::fromUtf8(RTF_CORPUS_DIR) + u'/' + file);
     QVERIFY(!bytes.isEmpty());
     const auto doc = readRtf(bytes);
-    QEXPECT_FAIL("style without a font keeps the font",
-                 "a paragraph style applies its entry's defaults for what it does not name", Abort);
-    QEXPECT_FAIL("symbol font", "no decoding of the Symbol font's bytes", Abort);
-    QEXPECT_FAIL("symbol field", "SYMBOL fields show their result only", Abort);
     QCOMPARE(doc->toPlainText(), expected);
 }
 

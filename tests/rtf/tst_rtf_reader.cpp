@@ -24,9 +24,13 @@ private slots:
     void paragraphFormats();
     void tabStops();
     void styleSheet();
+    void styleFont_data();
+    void styleFont();
     void tables();
     void nestedTables();
     void nestedThreeDeep();
+    void symbolFields_data();
+    void symbolFields();
     void noTextDestinations_data();
     void noTextDestinations();
     void starredTextStaysText();
@@ -183,6 +187,26 @@ void ReaderTest::encodings_data()
                                 << QString("\uF062\uFFE8");
     QTest::newRow("surrogate pair")
         << QByteArray("{\\rtf1\\ansi \\u-10180?\\u-8435?}") << QString::fromUcs4(U"\U0001F30D");
+    QTest::newRow("Symbol font by charset and name")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f3\\fcharset2 Symbol;}}"
+                      "{\\f3\\'b7 a\\'61\\'57\\'c8\\'a7\\'ae\\'f2}\\'b7a}")
+        << QString("\u2022 \u03B1\u03B1\u03A9\u222A\u2663\u2192\u222B\u00B7a");
+    QTest::newRow("Symbol font by name alone")
+        << QByteArray("{\\rtf1\\mac{\\fonttbl{\\f23\\ftech Symbol;}}\\f23 p\\'b9q}")
+        << QString("\u03C0\u2260\u03B8");
+    QTest::newRow("Symbol font in Unicode")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\u-3913?\\u-4062?}")
+        << QString("\u2022\u2200");
+    QTest::newRow("Symbol font without a character")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\'80\\'ff}")
+        << QString("\uF080\uF0FF");
+    QTest::newRow("other symbol font kept in the private range")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f14\\fcharset2 Wingdings;}}\\f14 J\\'a7 "
+                      "\\u-3988?}")
+        << QString("\uF04A\uF0A7 \uF06C");
+    QTest::newRow("a name like Symbol needs the symbol charset")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset0 Symbolic Sans;}}\\f1 a\\'b7}")
+        << QString("a\u00B7");
     QTest::newRow("lone surrogate replaced")
         << QByteArray("{\\rtf1\\ansi \\u-10179?x}") << QString("\uFFFDx");
 }
@@ -425,6 +449,44 @@ void ReaderTest::styleSheet()
     QCOMPARE(formatOf(*doc, "corpo").fontWeight(), int(QFont::Normal));
 }
 
+void ReaderTest::styleFont_data()
+{
+    // Font 1 is Central European, where \'e8 is c with caron; in font 0 it is e grave.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("paragraph style without a font")
+        << QByteArray("\\pard\\f1\\b x\\par\\pard\\s4 Ro\\'e8na") << QString("Ro\u010Dna")
+        << QString("Arial CE") << int(QFont::Normal);
+    QTest::newRow("paragraph style naming a font")
+        << QByteArray("\\pard\\f1 x\\par\\pard\\s5 Ro\\'e8na") << QString("Ro\u00E8na")
+        << QString("Times") << int(QFont::Bold);
+    QTest::newRow("paragraph style with a plain")
+        << QByteArray("\\pard\\f1 x\\par\\pard\\s6 Ro\\'e8na") << QString("Ro\u00E8na")
+        << QString("Times") << int(QFont::Normal);
+    QTest::newRow("character style without a font")
+        << QByteArray("\\f1 x {\\cs7 Ro\\'e8na}") << QString("Ro\u010Dna") << QString("Arial CE")
+        << int(QFont::Bold);
+}
+
+void ReaderTest::styleFont()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    const auto doc = readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}"
+                             "{\\f1\\fcharset238 Arial CE;}}{\\stylesheet{\\s4\\fs24 Heading 4;}"
+                             "{\\s5\\f0\\b Heading 5;}{\\s6\\plain Heading 6;}"
+                             "{\\cs7\\b Strong;}}" +
+                             body + "}");
+    QCOMPARE(doc->toPlainText().section(u'\n', -1).section(u' ', -1), expected);
+    const QTextCharFormat f = formatOf(*doc, expected);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+    QCOMPARE(f.fontWeight(), weight);
+}
+
 static QTextTable *firstTable(const QTextDocument &doc)
 {
     for (QTextFrame *f : doc.rootFrame()->childFrames())
@@ -559,6 +621,72 @@ void ReaderTest::nestedThreeDeep()
     QCOMPARE(cellText(middle, 0, 0), "beta1");
     QVERIFY(cellText(middle, 0, 1).endsWith("beta2"));
     QVERIFY(cellText(outer, 0, 1).endsWith("alfa2"));
+}
+
+void ReaderTest::symbolFields_data()
+{
+    // A SYMBOL field whose result is empty shows its character; any other field its result.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("points"); // 0: the size is not checked
+    QTest::newRow("decimal in the Symbol font")
+        << QByteArray("a {\\field{\\*\\fldinst SYMBOL 200 \\\\f \"Symbol\" \\\\s "
+                      "12}{\\fldrslt\\f3\\fs24}} b")
+        << QString("a \u222A b") << 12;
+    QTest::newRow("hexadecimal")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 0xB7 \\\\f Symbol}{\\fldrslt }}")
+        << QString("\u2022") << 0;
+    QTest::newRow("Unicode") << QByteArray("{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}{\\fldrslt }}")
+                             << QString("\u20AC") << 0;
+    QTest::newRow("the document's code page")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 128 \\\\a \\\\s 20}}") << QString("\u20AC")
+        << 20;
+    QTest::newRow("the code page of a font of the table")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 232 \\\\f \"Arial CE\"}}") << QString("\u010D")
+        << 0;
+    QTest::newRow("another symbol font")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 216 \\\\f \"Wingdings\"}}") << QString("\uF0D8")
+        << 0;
+    QTest::newRow("Shift-JIS") << QByteArray("{\\field{\\*\\fldinst SYMBOL 0x93FA \\\\j}}")
+                               << QString("\u65E5") << 0;
+    QTest::newRow("a result is shown instead")
+        << QByteArray("{\\field{\\*\\fldinst SYMBOL 200 \\\\f \"Symbol\"}{\\fldrslt x}}")
+        << QString("x") << 0;
+    QTest::newRow("inside a link")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt a{\\field{\\*\\fldinst "
+                      "SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt }}}}")
+        << QString("a\u03B1") << 0;
+    QTest::newRow("another field's empty result")
+        << QByteArray("a{\\field{\\*\\fldinst PAGE}{\\fldrslt }}b") << QString("ab") << 0;
+    QTest::newRow("a number too large")
+        << QByteArray("a{\\field{\\*\\fldinst SYMBOL 99999999999999999999999 \\\\u}}b")
+        << QString("ab") << 0;
+    QTest::newRow("a surrogate") << QByteArray("a{\\field{\\*\\fldinst SYMBOL 55296 \\\\u}}b")
+                                 << QString("ab") << 0;
+    QTest::newRow("no number") << QByteArray("a{\\field{\\*\\fldinst SYMBOL \\\\f \"Symbol\"}}b")
+                               << QString("ab") << 0;
+    QTest::newRow("a pair past one byte")
+        << QByteArray("a{\\field{\\*\\fldinst SYMBOL 300}}b") << QString("ab") << 0;
+}
+
+void ReaderTest::symbolFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QFETCH(int, points);
+    const auto doc = readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}"
+                             "{\\f1\\fcharset238 Arial CE;}{\\f3\\fcharset2 Symbol;}"
+                             "{\\f14\\fcharset2 Wingdings;}}\\fs24 " +
+                             body + "}");
+    QCOMPARE(doc->toPlainText(), expected);
+    if (points > 0) {
+        // The size is the symbol's own: the text around it keeps 12 points.
+        const auto symbol = std::find_if(expected.begin(), expected.end(),
+                                         [](QChar c) { return c.unicode() > 0x7F; });
+        QCOMPARE(formatOf(*doc, QString(*symbol)).fontPointSize(), qreal(points));
+        if (expected.startsWith(u'a'))
+            QCOMPARE(formatOf(*doc, "a").fontPointSize(), 12.0);
+    }
 }
 
 void ReaderTest::noTextDestinations_data()
