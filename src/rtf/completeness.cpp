@@ -3,17 +3,29 @@
 
 namespace rtf {
 
-bool isCut(QByteArrayView bytes)
+namespace {
+// Where the document begins, past the whitespace before it.
+qsizetype documentStart(QByteArrayView bytes)
 {
-    // Past the whitespace before the document.
     qsizetype start = 0;
     while (start < bytes.size() && QByteArrayView(" \t\r\n").contains(bytes[start])) {
         ++start;
     }
-    if (!bytes.sliced(start).startsWith("{\\rtf")) {
+    return start;
+}
+} // namespace
+
+bool isDocument(QByteArrayView bytes)
+{
+    return bytes.sliced(documentStart(bytes)).startsWith("{\\rtf");
+}
+
+bool isCut(QByteArrayView bytes)
+{
+    if (!isDocument(bytes)) {
         return false;
     }
-    Tokenizer tokens(bytes.sliced(start));
+    Tokenizer tokens(bytes.sliced(documentStart(bytes)));
     int depth = 0;
     for (Token t = tokens.next(); t.kind != TokenKind::End; t = tokens.next()) {
         if (t.kind == TokenKind::GroupOpen) {

@@ -13,6 +13,9 @@ namespace rtf {
 // empty document. Never throws, whatever the bytes.
 void read(QByteArrayView bytes, QTextDocument &doc);
 
+// Whether the bytes begin as an RTF document does ("{\rtf", past any leading whitespace).
+bool isDocument(QByteArrayView bytes);
+
 // Whether the bytes are an RTF document cut short: they end inside a group nested in the
 // document's own, so more than its final brace is missing. A document that lacks only that
 // last brace, as some writers leave them, is whole; so is anything that is not RTF.

@@ -49,8 +49,9 @@ RichView::RichView(QWidget *parent) : QTextEdit(parent)
 void RichView::loadFromFile(const QString &contentPath)
 {
     const QByteArray bytes = readContentFile(contentPath, kMaxTextBytes);
-    // A text cut short would show its first part as if it were all there.
-    if (rtf::isCut(bytes)) {
+    // A file that is no RTF document (empty, or anything else) is not a text to show, and
+    // one cut short would show its first part as if it were all there.
+    if (!rtf::isDocument(bytes) || rtf::isCut(bytes)) {
         throw cannotOpenFile(contentPath);
     }
     auto *doc = new QTextDocument(this);
