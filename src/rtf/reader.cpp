@@ -1148,19 +1148,22 @@ void Importer::flushRun()
         m_leadByte = -1;
     }
     if (!m_run.isEmpty()) {
+        // The run's buffer is kept from run to run: what is kept beyond the run is a copy of
+        // its own size, so the buffer is never shared and never given up.
+        const auto copy = [this] { return QString(m_run.constData(), m_run.size()); };
         if (m_runFootnote) {
             if (m_footUnits < kMaxFootnoteTextUnits) {
                 m_footUnits += m_run.size();
-                m_foot.push_back({FootPiece::Text, m_run, m_runProps, {}, {}});
+                m_foot.push_back({FootPiece::Text, copy(), m_runProps, {}, {}});
             }
         } else {
             enterContent(st().para.level());
             if (m_tables.depth() > 0)
-                m_tables.text(m_run, charFormat(m_runProps));
+                m_tables.text(copy(), charFormat(m_runProps));
             else
                 m_cur.insertText(m_run, charFormat(m_runProps));
         }
-        m_run.clear();
+        m_run.truncate(0);
     }
     m_runProps = st().chr;
     m_runFootnote = st().dest == Dest::Footnote;
@@ -1226,6 +1229,8 @@ void Importer::pageBreak()
 void Importer::enterContent(int level, bool boxed)
 {
     const ParaProps &p = st().para;
+    if (level == 0 && m_tables.depth() == 0 && !(boxed && p.bordered()))
+        return; // the text of the document itself, as almost every run is
     if (boxed && p.bordered()) {
         BoxDef box;
         std::copy(std::begin(p.border), std::end(p.border), std::begin(box.border));
