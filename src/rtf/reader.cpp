@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "fonttable.h"
 #include "keywords.h"
+#include "lists.h"
 #include "pictures.h"
 #include "props.h"
 #include "rtf.h"
@@ -39,7 +40,37 @@ enum class Dest : std::uint8_t
     ColorTable,
     StyleSheet,
     Picture,
+    ListTable,
+    ListOverrideTable,
+    LevelText,
+    Marker,        // \listtext, \pntext: shown only where the paragraph is in no list
+    Numbering,     // \pn
+    NumberingText, // \pntxtb, \pntxta
 };
+
+// Where the text of a run goes.
+enum class RunTo : std::uint8_t
+{
+    Document,
+    Footnote,
+    Marker,
+};
+
+RunTo runTo(Dest d)
+{
+    return d == Dest::Footnote ? RunTo::Footnote
+           : d == Dest::Marker ? RunTo::Marker
+                               : RunTo::Document;
+}
+
+struct MarkerPiece
+{
+    QString text;
+    CharProps chr;
+};
+
+// A \listtext longer than this is no marker: it is shown as the text it is.
+constexpr qsizetype kMaxMarkerUnits = 256;
 
 struct State
 {
@@ -81,7 +112,7 @@ class Importer
 {
 public:
     Importer(QByteArrayView bytes, QTextDocument &doc)
-        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors)
+        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors, m_lists)
     {
         m_states.reserve(64);
         m_states.push_back(State{});
@@ -113,10 +144,12 @@ private:
     void appendUnit(char16_t u);
     void appendUnicode(int n);
     void flushRun();
+    void settleMarker(bool asText = false);
+    void insertRun(const QString &text, const CharProps &chr);
     bool textDest() const
     {
         const Dest d = m_states.back().dest;
-        return d == Dest::Text || d == Dest::Footnote;
+        return d == Dest::Text || d == Dest::Footnote || d == Dest::Marker;
     }
     const Codepage &codepageFor(int font);
     const QTextCharFormat &charFormat(const CharProps &p);
@@ -163,7 +196,9 @@ private:
     // text run waiting to be inserted
     QString m_run;
     CharProps m_runProps;
-    bool m_runFootnote = false;
+    RunTo m_runTo = RunTo::Document;
+    std::vector<MarkerPiece> m_marker; // the paragraph's \listtext, until it is known whether
+    qsizetype m_markerUnits = 0;       // the paragraph is in a list
     int m_leadByte = -1;
     int m_leadCodepage = 0;
     char16_t m_highSurrogate = 0;
@@ -178,6 +213,11 @@ private:
     bool m_blockHasContent = false;
     std::optional<ParaProps> m_formatProps; // what m_format was built from
     QTextBlockFormat m_format;
+
+    ListBuilder m_lists;
+    qsizetype m_levelTextDepth = -1;
+    qsizetype m_numberingDepth = -1;
+    bool m_numberingBefore = false;
 
     TableBuilder m_tables;
     RowDef m_rowDefs[kMaxTableDepth + 1];
@@ -234,6 +274,15 @@ void Importer::popState()
         finishFontEntry();
     if (depth == m_styles.entryDepth())
         finishStyleEntry();
+    if (depth == m_levelTextDepth) {
+        m_lists.finishLevelText();
+        m_levelTextDepth = -1;
+    }
+    if (depth == m_numberingDepth) {
+        // The \pn group numbers the paragraph it stands in.
+        m_states[std::size_t(depth - 2)].para.numbering = m_lists.finishNumbering();
+        m_numberingDepth = -1;
+    }
     if (depth == m_footnoteDepth) {
         // A footnote ends its last paragraph with its group.
         flushRun();
@@ -253,8 +302,10 @@ void Importer::endOfDocument()
 {
     m_done = true;
     m_ended = true;
-    if (m_states.back().dest == Dest::Text || m_states.back().dest == Dest::Footnote) {
+    if (textDest()) {
         flushRun();
+        if (m_states.back().dest != Dest::Footnote)
+            settleMarker();
         if (m_blockHasContent && m_states.back().dest == Dest::Text) {
             enterContent(st().para.level());
             applyBlockFormat();
@@ -410,7 +461,7 @@ void Importer::onDestination(Kw id)
     if (m_overflow > 0 || m_states.size() <= 1) {
         // Past the kept depth a group has no state of its own to change: its content is
         // shown as it stands or, for every other destination, dropped.
-        if (id != Kw::TextDest)
+        if (id != Kw::TextDest && id != Kw::ListText)
             skipGroup();
         return;
     }
@@ -453,6 +504,59 @@ void Importer::onDestination(Kw id)
         break;
     case Kw::TextDest:
         break;
+    case Kw::ListTable:
+    case Kw::ListOverrideTable:
+        s.dest = id == Kw::ListTable ? Dest::ListTable : Dest::ListOverrideTable;
+        break;
+    case Kw::List:
+    case Kw::ListLevelDef:
+    case Kw::LevelText:
+        if (s.dest != Dest::ListTable) {
+            skipGroup();
+            return;
+        }
+        if (id == Kw::List) {
+            m_lists.startList();
+        } else if (id == Kw::ListLevelDef) {
+            m_lists.startLevel();
+        } else {
+            s.dest = Dest::LevelText;
+            m_levelTextDepth = m_states.size();
+        }
+        break;
+    case Kw::ListOverride:
+        if (s.dest != Dest::ListOverrideTable) {
+            skipGroup();
+            return;
+        }
+        m_lists.startOverride();
+        break;
+    case Kw::ListText:
+        // A paragraph's marker for readers without lists; in a footnote it stays text.
+        if (s.dest == Dest::Text) {
+            flushRun();
+            s.dest = Dest::Marker;
+        }
+        break;
+    case Kw::Numbering:
+        if (s.dest != Dest::Text && s.dest != Dest::Footnote) {
+            skipGroup();
+            return;
+        }
+        flushRun();
+        s.dest = Dest::Numbering;
+        m_lists.startNumbering();
+        m_numberingDepth = m_states.size();
+        break;
+    case Kw::NumberingBefore:
+    case Kw::NumberingAfter:
+        if (s.dest != Dest::Numbering) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::NumberingText;
+        m_numberingBefore = id == Kw::NumberingBefore;
+        break;
     default:
         s.dest = Dest::Skip;
         skipGroup();
@@ -475,6 +579,17 @@ void Importer::onProperty(const Keyword &k, bool hasParam, int param)
         return;
     case Dest::Picture:
         m_pictures.onWord(k.id, param);
+        return;
+    case Dest::ListTable:
+    case Dest::LevelText:
+        m_lists.onListWord(k.id, param);
+        return;
+    case Dest::ListOverrideTable:
+        m_lists.onOverrideWord(k.id, param);
+        return;
+    case Dest::Numbering:
+    case Dest::NumberingText:
+        m_lists.onNumberingWord(k, param);
         return;
     case Dest::StyleSheet:
         if (m_styles.readingEntry() && (k.id == Kw::ParStyle || k.id == Kw::CharStyle)) {
@@ -742,6 +857,15 @@ void Importer::onParagraph(ParaProps &p, Kw id, int param)
     case Kw::ParShading:
         p.shading.percent = clampInt(param, 0, 10000);
         break;
+    case Kw::ParList:
+        p.list = param;
+        break;
+    case Kw::ParListLevel:
+        p.listLevel = clampInt(param, 0, 8);
+        break;
+    case Kw::PageBreakBefore:
+        p.pageBefore = param != 0;
+        break;
     default:
         break;
     }
@@ -920,11 +1044,12 @@ void Importer::onBytes(QByteArrayView bytes)
     }
     switch (s.dest) {
     case Dest::Text:
-    case Dest::Footnote: {
+    case Dest::Footnote:
+    case Dest::Marker: {
         if (s.chr.hidden)
             return;
         const Codepage &cp = codepageFor(s.chr.font);
-        if (!(m_runProps == s.chr) || m_runFootnote != (s.dest == Dest::Footnote))
+        if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
             flushRun();
         if (bytes.isEmpty())
             return;
@@ -969,8 +1094,26 @@ void Importer::onBytes(QByteArrayView bytes)
         if (!m_pictures.onText(bytes))
             skipGroup();
         return;
+    case Dest::LevelText: {
+        // Bytes below 32 are the codes of the level text, the rest its characters.
+        const Codepage &cp = codepageFor(s.chr.font);
+        for (const char b : bytes) {
+            const auto u = static_cast<unsigned char>(b);
+            m_lists.levelTextUnit(u < 0x20 ? char16_t(u) : cp.unit(u));
+        }
+        return;
+    }
+    case Dest::NumberingText: {
+        const Codepage &cp = codepageFor(s.chr.font);
+        for (const char b : bytes)
+            m_lists.numberingText(m_numberingBefore, cp.unit(static_cast<unsigned char>(b)));
+        return;
+    }
     case Dest::Skip:
     case Dest::NoText:
+    case Dest::ListTable:
+    case Dest::ListOverrideTable:
+    case Dest::Numbering:
         return;
     }
 }
@@ -1017,7 +1160,7 @@ void Importer::appendUnit(char16_t u)
     State &s = st();
     if (s.chr.hidden)
         return;
-    if (!(m_runProps == s.chr) || m_runFootnote != (s.dest == Dest::Footnote))
+    if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
         flushRun();
     if (m_leadByte >= 0) {
         m_leadByte = -1;
@@ -1046,13 +1189,16 @@ void Importer::appendUnit(char16_t u)
 
 void Importer::appendUnicode(int n)
 {
-    if (!textDest())
-        return;
     if (n < 0)
         n += 65536;
     if (n < 0 || n > 0xFFFF)
         n = 0xFFFD;
-    appendUnit(static_cast<char16_t>(n));
+    if (textDest())
+        appendUnit(static_cast<char16_t>(n));
+    else if (st().dest == Dest::LevelText)
+        m_lists.levelTextUnit(static_cast<char16_t>(std::max(n, 0x20)));
+    else if (st().dest == Dest::NumberingText)
+        m_lists.numberingText(m_numberingBefore, static_cast<char16_t>(n));
 }
 
 const QTextCharFormat &Importer::charFormat(const CharProps &p)
@@ -1124,6 +1270,8 @@ QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
         f.setTabPositions(p.tabs);
     if (const QColor bg = m_colors.shading(p.shading); bg.isValid())
         f.setBackground(bg);
+    if (p.pageBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
 }
 
@@ -1133,6 +1281,18 @@ const QTextBlockFormat &Importer::currentBlockFormat()
     if (!m_formatProps || !m_formatProps->sameLayout(p)) {
         m_format = blockFormat(p);
         m_formatProps = p;
+        if (const int list = m_lists.listOf(p)) {
+            // The list indents its items and puts their markers before them: the paragraph
+            // keeps what it is indented beyond that, and no hanging indent for the marker.
+            m_format.setProperty(kListItemProperty, list);
+            const qreal left = twipsToPixels(p.left) - m_lists.listIndent(p, m_doc.indentWidth());
+            if (left > 0)
+                m_format.setLeftMargin(left);
+            else
+                m_format.clearProperty(QTextFormat::BlockLeftMargin);
+            if (p.first < 0)
+                m_format.clearProperty(QTextFormat::TextIndent);
+        }
     }
     return m_format;
 }
@@ -1151,22 +1311,51 @@ void Importer::flushRun()
         // The run's buffer is kept from run to run: what is kept beyond the run is a copy of
         // its own size, so the buffer is never shared and never given up.
         const auto copy = [this] { return QString(m_run.constData(), m_run.size()); };
-        if (m_runFootnote) {
+        switch (m_runTo) {
+        case RunTo::Footnote:
             if (m_footUnits < kMaxFootnoteTextUnits) {
                 m_footUnits += m_run.size();
                 m_foot.push_back({FootPiece::Text, copy(), m_runProps, {}, {}});
             }
-        } else {
-            enterContent(st().para.level());
-            if (m_tables.depth() > 0)
-                m_tables.text(copy(), charFormat(m_runProps));
-            else
-                m_cur.insertText(m_run, charFormat(m_runProps));
+            break;
+        case RunTo::Marker:
+            m_markerUnits += m_run.size();
+            m_marker.push_back({copy(), m_runProps});
+            if (m_markerUnits > kMaxMarkerUnits)
+                settleMarker(true);
+            break;
+        case RunTo::Document:
+            settleMarker();
+            insertRun(m_run, m_runProps);
+            break;
         }
         m_run.truncate(0);
     }
     m_runProps = st().chr;
-    m_runFootnote = st().dest == Dest::Footnote;
+    m_runTo = runTo(st().dest);
+}
+
+void Importer::insertRun(const QString &text, const CharProps &chr)
+{
+    enterContent(st().para.level());
+    if (m_tables.depth() > 0)
+        m_tables.text(QString(text.constData(), text.size()), charFormat(chr));
+    else
+        m_cur.insertText(text, charFormat(chr));
+}
+
+void Importer::settleMarker(bool asText)
+{
+    // The marker comes before the paragraph's first text, and what makes the paragraph an
+    // item (\ls, or the \pn group that old files write after it) comes before that text.
+    if (m_marker.empty())
+        return;
+    const std::vector<MarkerPiece> pieces = std::exchange(m_marker, {});
+    m_markerUnits = 0;
+    if (!asText && m_lists.isItem(st().para))
+        return; // the list shows the marker itself
+    for (const MarkerPiece &piece : pieces)
+        insertRun(piece.text, piece.chr);
 }
 
 // ---------------------------------------------------------------- paragraphs
@@ -1182,7 +1371,7 @@ void Importer::applyBlockFormat()
         QTextBlockFormat f = currentBlockFormat();
         if (m_blockPageBreak)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        m_cur.setBlockFormat(f);
+        m_lists.apply(m_cur, f);
         m_blockProps = p;
     }
 }
@@ -1194,6 +1383,7 @@ void Importer::paragraphEnd()
         m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
         return;
     }
+    settleMarker();
     enterContent(st().para.level());
     if (m_tables.depth() > 0) {
         m_tables.paragraphEnd(currentBlockFormat());
@@ -1206,7 +1396,7 @@ void Importer::paragraphEnd()
     const bool pageBreak = m_blockPageBreak;
     m_cur.insertBlock();
     m_blockPageBreak = false;
-    if (pageBreak) {
+    if (pageBreak && !st().para.pageBefore) {
         // The new block inherits the break; only the one after \page has it.
         QTextBlockFormat plain = m_cur.blockFormat();
         plain.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
@@ -1219,9 +1409,17 @@ void Importer::paragraphEnd()
 
 void Importer::pageBreak()
 {
-    paragraphEnd();
-    if (st().dest == Dest::Text)
-        m_blockPageBreak = true;
+    // The break goes before the next paragraph of the document's own text: a paragraph with
+    // text ends here, and one just begun is that next paragraph. A second break in a row
+    // keeps the empty page between them. In footnotes and tables it ends the paragraph.
+    flushRun();
+    if (st().dest != Dest::Text || st().para.level() > 0) {
+        paragraphEnd();
+        return;
+    }
+    if (m_blockHasContent || m_blockPageBreak || !m_marker.empty())
+        paragraphEnd();
+    m_blockPageBreak = true;
 }
 
 // ---------------------------------------------------------------- tables
@@ -1259,6 +1457,7 @@ void Importer::endCell(int level)
         m_foot.push_back({FootPiece::Text, QStringLiteral("\t"), st().chr, {}, {}});
         return;
     }
+    settleMarker();
     enterContent(level, false);
     m_tables.cellEnd(currentBlockFormat());
     m_blockHasContent = false;
@@ -1298,6 +1497,7 @@ void Importer::insertImage(const QTextImageFormat &f, bool footnote)
         m_foot.push_back({FootPiece::Image, {}, {}, {}, f});
         return;
     }
+    settleMarker();
     enterContent(st().para.level());
     if (m_tables.depth() > 0)
         m_tables.image(f);
@@ -1348,6 +1548,7 @@ void Importer::finish()
         endOfDocument();
     m_states.resize(1);
     flushRun();
+    settleMarker();
     if (m_tables.closeAll())
         afterTable();
     if (m_trailingPar && !m_blockHasContent && m_cur.block().length() == 1 &&

@@ -403,10 +403,6 @@ void WriterTest::listsSurvive()
     QTextDocument doc;
     buildLists(doc);
     const auto back = roundTrip(doc);
-    QEXPECT_FAIL("",
-                 "the reader does not map \\ls and \\ilvl to lists yet, and shows the "
-                 "\\pntext of each item as text",
-                 Abort);
     QCOMPARE(listStructure(*back), listStructure(doc));
 }
 
@@ -469,7 +465,6 @@ void WriterTest::pageBreaks_data()
     QTest::addColumn<Build>("build");
     QTest::addColumn<int>("pages");                // \page words in the RTF
     QTest::addColumn<QStringList>("breaksBefore"); // the paragraphs that start a page, read back
-    QTest::addColumn<bool>("readerKnows");
 
     const auto breakBefore = [] {
         QTextBlockFormat f;
@@ -482,7 +477,7 @@ void WriterTest::pageBreaks_data()
         c.insertText(QStringLiteral("due"), base());
         c.insertBlock(QTextBlockFormat());
         c.insertText(QStringLiteral("tre"), base());
-    }) << 1 << QStringList{"due"} << true;
+    }) << 1 << QStringList{"due"};
     QTest::newRow("after a paragraph") << Build([](QTextCursor &c) {
         QTextBlockFormat after;
         after.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
@@ -490,15 +485,14 @@ void WriterTest::pageBreaks_data()
         c.insertText(QStringLiteral("uno"), base());
         c.insertBlock(QTextBlockFormat());
         c.insertText(QStringLiteral("due"), base());
-    }) << 1 << QStringList{"due"} << true;
+    }) << 1 << QStringList{"due"};
     QTest::newRow("two in a row") << Build([=](QTextCursor &c) {
         c.insertText(QStringLiteral("uno"), base());
         c.insertBlock(breakBefore());
         c.insertText(QStringLiteral("due"), base());
         c.insertBlock(breakBefore());
         c.insertText(QStringLiteral("tre"), base());
-    }) << 2 << QStringList{"due", "tre"}
-                                  << true;
+    }) << 2 << QStringList{"due", "tre"};
     QTest::newRow("after a table") << Build([=](QTextCursor &c) {
         c.insertText(QStringLiteral("uno"), base());
         c.insertTable(1, 2);
@@ -506,7 +500,7 @@ void WriterTest::pageBreaks_data()
         end.movePosition(QTextCursor::End);
         end.setBlockFormat(breakBefore());
         end.insertText(QStringLiteral("due"), base());
-    }) << 0 << QStringList{"due"} << false;
+    }) << 0 << QStringList{"due"};
 }
 
 void WriterTest::pageBreaks()
@@ -514,7 +508,6 @@ void WriterTest::pageBreaks()
     QFETCH(Build, build);
     QFETCH(int, pages);
     QFETCH(QStringList, breaksBefore);
-    QFETCH(bool, readerKnows);
     QTextDocument doc;
     QTextCursor c(&doc);
     build(c);
@@ -527,8 +520,6 @@ void WriterTest::pageBreaks()
     for (QTextBlock b = back->begin(); b.isValid(); b = b.next())
         if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             got.append(b.text());
-    if (!readerKnows)
-        QEXPECT_FAIL("", "the reader does not know \\pagebb yet", Abort);
     QCOMPARE(got, breaksBefore);
 }
 
