@@ -2,9 +2,9 @@
 
 #include <QTextFrameFormat>
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace rtf {
 
@@ -483,17 +483,36 @@ const Keyword *findKeyword(QByteArrayView name)
 {
     if (name.isEmpty())
         return nullptr;
-    // Every control word of a file is looked up: a hash of the table answers in a few
-    // steps, where searching the sorted table took nine comparisons of names.
-    static const std::unordered_map<std::string_view, const Keyword *> index = [] {
-        std::unordered_map<std::string_view, const Keyword *> m;
-        m.reserve(std::size(kTable));
-        for (const Keyword &k : kTable)
-            m.emplace(k.name, &k);
-        return m;
+    // Every control word of a file is looked up: an open-addressed hash of the table, a few
+    // times larger than it, answers with one hash of the letters and mostly one comparison.
+    constexpr std::size_t kSlots = 1024;
+    static_assert(std::size(kTable) * 2 < kSlots, "keep the keyword hash sparse");
+    const auto hashOf = [](std::string_view letters) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (const char c : letters)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return std::size_t(h) & (kSlots - 1);
+    };
+    struct Index
+    {
+        const Keyword *entries[kSlots] = {};
+    };
+    static const Index index = [&hashOf] {
+        Index x;
+        for (const Keyword &k : kTable) {
+            std::size_t i = hashOf(k.name);
+            while (x.entries[i])
+                i = (i + 1) & (kSlots - 1);
+            x.entries[i] = &k;
+        }
+        return x;
     }();
-    const auto it = index.find(std::string_view(name.data(), std::size_t(name.size())));
-    return it == index.end() ? nullptr : it->second;
+    const std::string_view letters(name.data(), std::size_t(name.size()));
+    for (std::size_t i = hashOf(letters);; i = (i + 1) & (kSlots - 1)) {
+        const Keyword *k = index.entries[i];
+        if (!k || k->name == letters)
+            return k;
+    }
 }
 
 } // namespace rtf

@@ -1067,7 +1067,8 @@ void Importer::onBytes(QByteArrayView bytes)
                 if (u >= 0x20 || u == u'\t')
                     *out++ = QChar(u);
             }
-            m_run.resize(out - m_run.data());
+            if (out != m_run.data() + m_run.size())
+                m_run.resize(out - m_run.data()); // control characters were dropped
             m_blockHasContent = true;
             m_trailingPar = false;
             return;
