@@ -2,9 +2,9 @@
 
 #include <QTextFrameFormat>
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 namespace rtf {
 
@@ -26,7 +26,7 @@ constexpr KwTarget targetOf(Kw id)
         return KwTarget::Color;
     if (id <= Kw::CharStyle)
         return KwTarget::Char;
-    if (id <= Kw::ParShading)
+    if (id <= Kw::PageBreakBefore)
         return KwTarget::Para;
     if (id <= Kw::BorderSpace)
         return KwTarget::Border;
@@ -36,6 +36,8 @@ constexpr KwTarget targetOf(Kw id)
         return KwTarget::Row;
     if (id <= Kw::WbmWidthBytes)
         return KwTarget::Picture;
+    if (id <= Kw::NumberingFormat)
+        return KwTarget::List;
     return KwTarget::Text;
 }
 
@@ -62,6 +64,10 @@ constexpr Keyword S(const char *n, char16_t c)
 constexpr Keyword B(const char *n, BS style)
 {
     return {n, K::Flag, Kw::BorderStyle, KwTarget::Border, char16_t(style)};
+}
+constexpr Keyword N(const char *n, char16_t levelNumberFormat)
+{
+    return {n, K::Flag, Kw::NumberingFormat, KwTarget::List, levelNumberFormat};
 }
 
 // Sorted by name (checked below). The destinations that never show text are the SkipDest
@@ -230,6 +236,7 @@ constexpr Keyword kTable[] = {
     D("hsv", Kw::SkipDest),
     D("htmltag", Kw::SkipDest),
     T("i", Kw::Italic),
+    V("ilvl", Kw::ParListLevel),
     D("info", Kw::SkipDest),
     F("intbl", Kw::InTable),
     V("itap", Kw::NestLevel),
@@ -239,23 +246,27 @@ constexpr Keyword kTable[] = {
     D("latentstyles", Kw::SkipDest),
     D("lchars", Kw::SkipDest),
     S("ldblquote", u'\u201C'),
+    V("levelnfc", Kw::LevelNumberFormat),
+    V("levelnfcn", Kw::LevelNumberFormat),
     D("levelnumbers", Kw::SkipDest),
-    D("leveltext", Kw::SkipDest),
+    D("leveltext", Kw::LevelText),
     D("lfolevel", Kw::SkipDest),
     V("li", Kw::LeftIndent),
     V("lin", Kw::LeftIndent),
     F("line", Kw::Line),
     D("linkval", Kw::SkipDest),
-    D("list", Kw::SkipDest),
-    D("listlevel", Kw::SkipDest),
+    D("list", Kw::List),
+    V("listid", Kw::ListId),
+    D("listlevel", Kw::ListLevelDef),
     D("listname", Kw::SkipDest),
-    D("listoverride", Kw::SkipDest),
-    D("listoverridetable", Kw::SkipDest),
+    D("listoverride", Kw::ListOverride),
+    D("listoverridetable", Kw::ListOverrideTable),
     D("listpicture", Kw::SkipDest),
     D("liststylename", Kw::SkipDest),
-    D("listtable", Kw::SkipDest),
-    D("listtext", Kw::TextDest),
+    D("listtable", Kw::ListTable),
+    D("listtext", Kw::ListText),
     S("lquote", u'\u2018'),
+    V("ls", Kw::ParList),
     D("lsdlockedexcept", Kw::SkipDest),
     S("ltrmark", u'\u200E'),
     F("ltrpar", Kw::Ltr),
@@ -306,6 +317,7 @@ constexpr Keyword kTable[] = {
     D("oleclsid", Kw::SkipDest),
     D("operator", Kw::SkipDest),
     F("page", Kw::Page),
+    T("pagebb", Kw::PageBreakBefore),
     D("panose", Kw::SkipDest),
     F("par", Kw::Par),
     F("pard", Kw::Pard),
@@ -326,12 +338,21 @@ constexpr Keyword kTable[] = {
     V("picwgoal", Kw::PicWGoal),
     F("plain", Kw::Plain),
     V("pmmetafile", Kw::OtherBlip),
-    D("pn", Kw::SkipDest),
+    D("pn", Kw::Numbering),
+    N("pndec", 0),
     F("pngblip", Kw::PngBlip),
+    N("pnlcltr", 4),
+    N("pnlcrm", 2),
+    V("pnlvl", Kw::NumberingLevel),
+    F("pnlvlblt", Kw::NumberingBullet),
+    F("pnlvlbody", Kw::NumberingBody),
+    F("pnlvlcont", Kw::NumberingCont),
     D("pnseclvl", Kw::SkipDest),
-    D("pntext", Kw::TextDest),
-    D("pntxta", Kw::SkipDest),
-    D("pntxtb", Kw::SkipDest),
+    D("pntext", Kw::ListText),
+    D("pntxta", Kw::NumberingAfter),
+    D("pntxtb", Kw::NumberingBefore),
+    N("pnucltr", 3),
+    N("pnucrm", 1),
     D("printim", Kw::SkipDest),
     D("private", Kw::SkipDest),
     D("propname", Kw::SkipDest),
@@ -462,17 +483,36 @@ const Keyword *findKeyword(QByteArrayView name)
 {
     if (name.isEmpty())
         return nullptr;
-    // Every control word of a file is looked up: a hash of the table answers in a few
-    // steps, where searching the sorted table took nine comparisons of names.
-    static const std::unordered_map<std::string_view, const Keyword *> index = [] {
-        std::unordered_map<std::string_view, const Keyword *> m;
-        m.reserve(std::size(kTable));
-        for (const Keyword &k : kTable)
-            m.emplace(k.name, &k);
-        return m;
+    // Every control word of a file is looked up: an open-addressed hash of the table, a few
+    // times larger than it, answers with one hash of the letters and mostly one comparison.
+    constexpr std::size_t kSlots = 1024;
+    static_assert(std::size(kTable) * 2 < kSlots, "keep the keyword hash sparse");
+    const auto hashOf = [](std::string_view letters) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (const char c : letters)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return std::size_t(h) & (kSlots - 1);
+    };
+    struct Index
+    {
+        const Keyword *entries[kSlots] = {};
+    };
+    static const Index index = [&hashOf] {
+        Index x;
+        for (const Keyword &k : kTable) {
+            std::size_t i = hashOf(k.name);
+            while (x.entries[i])
+                i = (i + 1) & (kSlots - 1);
+            x.entries[i] = &k;
+        }
+        return x;
     }();
-    const auto it = index.find(std::string_view(name.data(), std::size_t(name.size())));
-    return it == index.end() ? nullptr : it->second;
+    const std::string_view letters(name.data(), std::size_t(name.size()));
+    for (std::size_t i = hashOf(letters);; i = (i + 1) & (kSlots - 1)) {
+        const Keyword *k = index.entries[i];
+        if (!k || k->name == letters)
+            return k;
+    }
 }
 
 } // namespace rtf

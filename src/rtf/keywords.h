@@ -30,6 +30,7 @@ enum class KwTarget : std::uint8_t
     Break,   // paragraph, line, cell and row ends
     Row,     // table row and cell definitions
     Picture, // picture properties
+    List,    // list definitions and old-style paragraph numbering
     Text,    // a character or a number shown where it stands
 };
 
@@ -45,6 +46,16 @@ enum class Kw : std::uint8_t
     Field,
     FieldInstruction,
     FieldResult,
+    ListTable,
+    ListOverrideTable,
+    List,            // a list of the list table
+    ListLevelDef,    // one level of it
+    LevelText,       // the text of a level's marker
+    ListOverride,    // an entry of the override table
+    ListText,        // a paragraph's marker as text, for readers without lists
+    Numbering,       // \pn: old-style paragraph numbering
+    NumberingBefore, // \pntxtb, \pntxta: the text around its number
+    NumberingAfter,
     // a destination whose content is never shown
     SkipDest,
     // a destination whose content is shown as text where it stands
@@ -127,7 +138,10 @@ enum class Kw : std::uint8_t
     ParPatternBg,
     ParPatternFg,
     ParShading,
-    // the border being described
+    ParList,         // \ls: the paragraph is an item of this list override
+    ParListLevel,    // \ilvl
+    PageBreakBefore, // \pagebb
+                     // the border being described
     BorderStyle, // the keyword's value is a QTextFrameFormat::BorderStyle
     BorderThick,
     BorderWidth,
@@ -181,7 +195,15 @@ enum class Kw : std::uint8_t
     PicScaleY,
     WbmBitsPixel,
     WbmWidthBytes,
-    // shown where they stand
+    // list definitions and old-style numbering
+    ListId,
+    LevelNumberFormat,
+    NumberingBullet, // \pnlvlblt
+    NumberingBody,   // \pnlvlbody
+    NumberingCont,   // \pnlvlcont: a paragraph of the list without a number
+    NumberingLevel,  // \pnlvlN: outline numbering
+    NumberingFormat, // \pndec, \pnucrm...: the keyword's value is a \levelnfc number
+                     // shown where they stand
     FootnoteMark,
     CharSymbol,
 };
@@ -192,7 +214,7 @@ struct Keyword
     KwKind kind;
     Kw id;
     KwTarget target;
-    char16_t ch; // the character of a Symbol; the value of a BorderStyle
+    char16_t ch; // the character of a Symbol; the value of a BorderStyle or NumberingFormat
 };
 
 // The entry for the letters of a control word, or nullptr when it is not one we know.

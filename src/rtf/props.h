@@ -102,6 +102,10 @@ struct ParaProps
     bool inTable = false;
     int nest = 0;
     bool rtl = false;
+    bool pageBefore = false; // \pagebb
+    int list = 0;            // \ls: the list override the paragraph is an item of; 0 for none
+    int listLevel = 0;       // \ilvl, 0 to 8
+    int numbering = 0;       // old-style numbering: ListBuilder's number for its \pn; 0 for none
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     QList<QTextOption::Tab> tabs;
     Shading shading;
@@ -118,7 +122,8 @@ struct ParaProps
         return align == o.align && left == o.left && right == o.right && first == o.first &&
                before == o.before && after == o.after && lineSpacing == o.lineSpacing &&
                lineMultiple == o.lineMultiple && rtl == o.rtl && tabs == o.tabs &&
-               shading == o.shading;
+               shading == o.shading && pageBefore == o.pageBefore && list == o.list &&
+               listLevel == o.listLevel && numbering == o.numbering;
     }
 };
 

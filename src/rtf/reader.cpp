@@ -6,6 +6,7 @@
 #include "fields.h"
 #include "fonttable.h"
 #include "keywords.h"
+#include "lists.h"
 #include "pictures.h"
 #include "props.h"
 #include "rtf.h"
@@ -41,7 +42,37 @@ enum class Dest : std::uint8_t
     ColorTable,
     StyleSheet,
     Picture,
+    ListTable,
+    ListOverrideTable,
+    LevelText,
+    Marker,        // \listtext, \pntext: shown only where the paragraph is in no list
+    Numbering,     // \pn
+    NumberingText, // \pntxtb, \pntxta
 };
+
+// Where the text of a run goes.
+enum class RunTo : std::uint8_t
+{
+    Document,
+    Footnote,
+    Marker,
+};
+
+RunTo runTo(Dest d)
+{
+    return d == Dest::Footnote ? RunTo::Footnote
+           : d == Dest::Marker ? RunTo::Marker
+                               : RunTo::Document;
+}
+
+struct MarkerPiece
+{
+    QString text;
+    CharProps chr;
+};
+
+// A \listtext longer than this is no marker: it is shown as the text it is.
+constexpr qsizetype kMaxMarkerUnits = 256;
 
 struct State
 {
@@ -83,7 +114,7 @@ class Importer
 {
 public:
     Importer(QByteArrayView bytes, QTextDocument &doc)
-        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors)
+        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors, m_lists)
     {
         m_states.reserve(64);
         m_states.push_back(State{});
@@ -116,10 +147,12 @@ private:
     void appendUnit(char16_t u);
     void appendUnicode(int n);
     void flushRun();
+    void settleMarker(bool asText = false);
+    void insertRun(const QString &text, const CharProps &chr);
     bool textDest() const
     {
         const Dest d = m_states.back().dest;
-        return d == Dest::Text || d == Dest::Footnote;
+        return d == Dest::Text || d == Dest::Footnote || d == Dest::Marker;
     }
     const Codepage &codepageFor(int font);
     const QTextCharFormat &charFormat(const CharProps &p);
@@ -166,7 +199,9 @@ private:
     // text run waiting to be inserted
     QString m_run;
     CharProps m_runProps;
-    bool m_runFootnote = false;
+    RunTo m_runTo = RunTo::Document;
+    std::vector<MarkerPiece> m_marker; // the paragraph's \listtext, until it is known whether
+    qsizetype m_markerUnits = 0;       // the paragraph is in a list
     int m_leadByte = -1;
     int m_leadCodepage = 0;
     char16_t m_highSurrogate = 0;
@@ -181,6 +216,11 @@ private:
     bool m_blockHasContent = false;
     std::optional<ParaProps> m_formatProps; // what m_format was built from
     QTextBlockFormat m_format;
+
+    ListBuilder m_lists;
+    qsizetype m_levelTextDepth = -1;
+    qsizetype m_numberingDepth = -1;
+    bool m_numberingBefore = false;
 
     TableBuilder m_tables;
     RowDef m_rowDefs[kMaxTableDepth + 1];
@@ -252,6 +292,15 @@ void Importer::popState()
         if (!field.shown && textDest())
             showSymbolField(field.instruction);
     }
+    if (depth == m_levelTextDepth) {
+        m_lists.finishLevelText();
+        m_levelTextDepth = -1;
+    }
+    if (depth == m_numberingDepth) {
+        // The \pn group numbers the paragraph it stands in.
+        m_states[std::size_t(depth - 2)].para.numbering = m_lists.finishNumbering();
+        m_numberingDepth = -1;
+    }
     if (depth == m_footnoteDepth) {
         // A footnote ends its last paragraph with its group.
         flushRun();
@@ -271,8 +320,10 @@ void Importer::endOfDocument()
 {
     m_done = true;
     m_ended = true;
-    if (m_states.back().dest == Dest::Text || m_states.back().dest == Dest::Footnote) {
+    if (textDest()) {
         flushRun();
+        if (m_states.back().dest != Dest::Footnote)
+            settleMarker();
         if (m_blockHasContent && m_states.back().dest == Dest::Text) {
             enterContent(st().para.level());
             applyBlockFormat();
@@ -454,7 +505,7 @@ void Importer::onDestination(Kw id)
     if (m_overflow > 0 || m_states.size() <= 1) {
         // Past the kept depth a group has no state of its own to change: its content is
         // shown as it stands or, for every other destination, dropped.
-        if (id != Kw::TextDest && id != Kw::Field && id != Kw::FieldResult)
+        if (id != Kw::TextDest && id != Kw::Field && id != Kw::FieldResult && id != Kw::ListText)
             skipGroup();
         return;
     }
@@ -520,6 +571,59 @@ void Importer::onDestination(Kw id)
             field->trailingPar = std::exchange(m_trailingPar, false);
         }
         break;
+    case Kw::ListTable:
+    case Kw::ListOverrideTable:
+        s.dest = id == Kw::ListTable ? Dest::ListTable : Dest::ListOverrideTable;
+        break;
+    case Kw::List:
+    case Kw::ListLevelDef:
+    case Kw::LevelText:
+        if (s.dest != Dest::ListTable) {
+            skipGroup();
+            return;
+        }
+        if (id == Kw::List) {
+            m_lists.startList();
+        } else if (id == Kw::ListLevelDef) {
+            m_lists.startLevel();
+        } else {
+            s.dest = Dest::LevelText;
+            m_levelTextDepth = m_states.size();
+        }
+        break;
+    case Kw::ListOverride:
+        if (s.dest != Dest::ListOverrideTable) {
+            skipGroup();
+            return;
+        }
+        m_lists.startOverride();
+        break;
+    case Kw::ListText:
+        // A paragraph's marker for readers without lists; in a footnote it stays text.
+        if (s.dest == Dest::Text) {
+            flushRun();
+            s.dest = Dest::Marker;
+        }
+        break;
+    case Kw::Numbering:
+        if (s.dest != Dest::Text && s.dest != Dest::Footnote) {
+            skipGroup();
+            return;
+        }
+        flushRun();
+        s.dest = Dest::Numbering;
+        m_lists.startNumbering();
+        m_numberingDepth = m_states.size();
+        break;
+    case Kw::NumberingBefore:
+    case Kw::NumberingAfter:
+        if (s.dest != Dest::Numbering) {
+            skipGroup();
+            return;
+        }
+        s.dest = Dest::NumberingText;
+        m_numberingBefore = id == Kw::NumberingBefore;
+        break;
     default:
         s.dest = Dest::Skip;
         skipGroup();
@@ -544,6 +648,17 @@ void Importer::onProperty(const Keyword &k, bool hasParam, int param)
         m_pictures.onWord(k.id, param);
         return;
     case Dest::FieldInstruction:
+        return;
+    case Dest::ListTable:
+    case Dest::LevelText:
+        m_lists.onListWord(k.id, param);
+        return;
+    case Dest::ListOverrideTable:
+        m_lists.onOverrideWord(k.id, param);
+        return;
+    case Dest::Numbering:
+    case Dest::NumberingText:
+        m_lists.onNumberingWord(k, param);
         return;
     case Dest::StyleSheet:
         if (m_styles.readingEntry() && (k.id == Kw::ParStyle || k.id == Kw::CharStyle)) {
@@ -813,6 +928,15 @@ void Importer::onParagraph(ParaProps &p, Kw id, int param)
     case Kw::ParShading:
         p.shading.percent = clampInt(param, 0, 10000);
         break;
+    case Kw::ParList:
+        p.list = param;
+        break;
+    case Kw::ParListLevel:
+        p.listLevel = clampInt(param, 0, 8);
+        break;
+    case Kw::PageBreakBefore:
+        p.pageBefore = param != 0;
+        break;
     default:
         break;
     }
@@ -991,11 +1115,12 @@ void Importer::onBytes(QByteArrayView bytes)
     }
     switch (s.dest) {
     case Dest::Text:
-    case Dest::Footnote: {
+    case Dest::Footnote:
+    case Dest::Marker: {
         if (s.chr.hidden)
             return;
         const Codepage &cp = codepageFor(s.chr.font);
-        if (!(m_runProps == s.chr) || m_runFootnote != (s.dest == Dest::Footnote))
+        if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
             flushRun();
         if (bytes.isEmpty())
             return;
@@ -1013,7 +1138,8 @@ void Importer::onBytes(QByteArrayView bytes)
                 if (u >= 0x20 || u == u'\t')
                     *out++ = QChar(u);
             }
-            m_run.resize(out - m_run.data());
+            if (out != m_run.data() + m_run.size())
+                m_run.resize(out - m_run.data()); // control characters were dropped
             m_blockHasContent = true;
             m_trailingPar = false;
             return;
@@ -1043,8 +1169,26 @@ void Importer::onBytes(QByteArrayView bytes)
     case Dest::FieldInstruction:
         m_fields.appendInstruction(bytes);
         return;
+    case Dest::LevelText: {
+        // Bytes below 32 are the codes of the level text, the rest its characters.
+        const Codepage &cp = codepageFor(s.chr.font);
+        for (const char b : bytes) {
+            const auto u = static_cast<unsigned char>(b);
+            m_lists.levelTextUnit(u < 0x20 ? char16_t(u) : cp.unit(u));
+        }
+        return;
+    }
+    case Dest::NumberingText: {
+        const Codepage &cp = codepageFor(s.chr.font);
+        for (const char b : bytes)
+            m_lists.numberingText(m_numberingBefore, cp.unit(static_cast<unsigned char>(b)));
+        return;
+    }
     case Dest::Skip:
     case Dest::NoText:
+    case Dest::ListTable:
+    case Dest::ListOverrideTable:
+    case Dest::Numbering:
         return;
     }
 }
@@ -1091,7 +1235,7 @@ void Importer::appendUnit(char16_t u)
     State &s = st();
     if (s.chr.hidden)
         return;
-    if (!(m_runProps == s.chr) || m_runFootnote != (s.dest == Dest::Footnote))
+    if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
         flushRun();
     if (m_leadByte >= 0) {
         m_leadByte = -1;
@@ -1120,13 +1264,16 @@ void Importer::appendUnit(char16_t u)
 
 void Importer::appendUnicode(int n)
 {
-    if (!textDest())
-        return;
     if (n < 0)
         n += 65536;
     if (n < 0 || n > 0xFFFF)
         n = 0xFFFD;
-    appendUnit(codepageFor(st().chr.font).fromPrivateUse(static_cast<char16_t>(n)));
+    if (textDest())
+        appendUnit(codepageFor(st().chr.font).fromPrivateUse(static_cast<char16_t>(n)));
+    else if (st().dest == Dest::LevelText)
+        m_lists.levelTextUnit(static_cast<char16_t>(std::max(n, 0x20)));
+    else if (st().dest == Dest::NumberingText)
+        m_lists.numberingText(m_numberingBefore, static_cast<char16_t>(n));
 }
 
 const QTextCharFormat &Importer::charFormat(const CharProps &p)
@@ -1198,6 +1345,8 @@ QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
         f.setTabPositions(p.tabs);
     if (const QColor bg = m_colors.shading(p.shading); bg.isValid())
         f.setBackground(bg);
+    if (p.pageBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
 }
 
@@ -1207,6 +1356,18 @@ const QTextBlockFormat &Importer::currentBlockFormat()
     if (!m_formatProps || !m_formatProps->sameLayout(p)) {
         m_format = blockFormat(p);
         m_formatProps = p;
+        if (const int list = m_lists.listOf(p)) {
+            // The list indents its items and puts their markers before them: the paragraph
+            // keeps what it is indented beyond that, and no hanging indent for the marker.
+            m_format.setProperty(kListItemProperty, list);
+            const qreal left = twipsToPixels(p.left) - m_lists.listIndent(p, m_doc.indentWidth());
+            if (left > 0)
+                m_format.setLeftMargin(left);
+            else
+                m_format.clearProperty(QTextFormat::BlockLeftMargin);
+            if (p.first < 0)
+                m_format.clearProperty(QTextFormat::TextIndent);
+        }
     }
     return m_format;
 }
@@ -1222,22 +1383,54 @@ void Importer::flushRun()
         m_leadByte = -1;
     }
     if (!m_run.isEmpty()) {
-        if (m_runFootnote) {
+        // The run's buffer is kept from run to run: what is kept beyond the run is a copy of
+        // its own size, so the buffer is never shared and never given up.
+        const auto copy = [this] { return QString(m_run.constData(), m_run.size()); };
+        switch (m_runTo) {
+        case RunTo::Footnote:
             if (m_footUnits < kMaxFootnoteTextUnits) {
                 m_footUnits += m_run.size();
-                m_foot.push_back({FootPiece::Text, m_run, m_runProps, {}, {}});
+                m_foot.push_back({FootPiece::Text, copy(), m_runProps, {}, {}});
             }
-        } else {
-            enterContent(st().para.level());
-            if (m_tables.depth() > 0)
-                m_tables.text(m_run, charFormat(m_runProps));
-            else
-                m_cur.insertText(m_run, charFormat(m_runProps));
+            break;
+        case RunTo::Marker:
+            m_markerUnits += m_run.size();
+            m_marker.push_back({copy(), m_runProps});
+            if (m_markerUnits > kMaxMarkerUnits)
+                settleMarker(true);
+            break;
+        case RunTo::Document:
+            settleMarker();
+            insertRun(m_run, m_runProps);
+            break;
         }
-        m_run.clear();
+        m_run.truncate(0);
     }
     m_runProps = st().chr;
-    m_runFootnote = st().dest == Dest::Footnote;
+    m_runTo = runTo(st().dest);
+}
+
+void Importer::insertRun(const QString &text, const CharProps &chr)
+{
+    enterContent(st().para.level());
+    if (m_tables.depth() > 0)
+        m_tables.text(QString(text.constData(), text.size()), charFormat(chr));
+    else
+        m_cur.insertText(text, charFormat(chr));
+}
+
+void Importer::settleMarker(bool asText)
+{
+    // The marker comes before the paragraph's first text, and what makes the paragraph an
+    // item (\ls, or the \pn group that old files write after it) comes before that text.
+    if (m_marker.empty())
+        return;
+    const std::vector<MarkerPiece> pieces = std::exchange(m_marker, {});
+    m_markerUnits = 0;
+    if (!asText && m_lists.isItem(st().para))
+        return; // the list shows the marker itself
+    for (const MarkerPiece &piece : pieces)
+        insertRun(piece.text, piece.chr);
 }
 
 // ---------------------------------------------------------------- paragraphs
@@ -1253,7 +1446,7 @@ void Importer::applyBlockFormat()
         QTextBlockFormat f = currentBlockFormat();
         if (m_blockPageBreak)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        m_cur.setBlockFormat(f);
+        m_lists.apply(m_cur, f);
         m_blockProps = p;
     }
 }
@@ -1265,6 +1458,7 @@ void Importer::paragraphEnd()
         m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
         return;
     }
+    settleMarker();
     enterContent(st().para.level());
     if (m_tables.depth() > 0) {
         m_tables.paragraphEnd(currentBlockFormat());
@@ -1277,7 +1471,7 @@ void Importer::paragraphEnd()
     const bool pageBreak = m_blockPageBreak;
     m_cur.insertBlock();
     m_blockPageBreak = false;
-    if (pageBreak) {
+    if (pageBreak && !st().para.pageBefore) {
         // The new block inherits the break; only the one after \page has it.
         QTextBlockFormat plain = m_cur.blockFormat();
         plain.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
@@ -1290,9 +1484,17 @@ void Importer::paragraphEnd()
 
 void Importer::pageBreak()
 {
-    paragraphEnd();
-    if (st().dest == Dest::Text)
-        m_blockPageBreak = true;
+    // The break goes before the next paragraph of the document's own text: a paragraph with
+    // text ends here, and one just begun is that next paragraph. A second break in a row
+    // keeps the empty page between them. In footnotes and tables it ends the paragraph.
+    flushRun();
+    if (st().dest != Dest::Text || st().para.level() > 0) {
+        paragraphEnd();
+        return;
+    }
+    if (m_blockHasContent || m_blockPageBreak || !m_marker.empty())
+        paragraphEnd();
+    m_blockPageBreak = true;
 }
 
 // ---------------------------------------------------------------- tables
@@ -1300,6 +1502,8 @@ void Importer::pageBreak()
 void Importer::enterContent(int level, bool boxed)
 {
     const ParaProps &p = st().para;
+    if (level == 0 && m_tables.depth() == 0 && !(boxed && p.bordered()))
+        return; // the text of the document itself, as almost every run is
     if (boxed && p.bordered()) {
         BoxDef box;
         std::copy(std::begin(p.border), std::end(p.border), std::begin(box.border));
@@ -1328,6 +1532,7 @@ void Importer::endCell(int level)
         m_foot.push_back({FootPiece::Text, QStringLiteral("\t"), st().chr, {}, {}});
         return;
     }
+    settleMarker();
     enterContent(level, false);
     m_tables.cellEnd(currentBlockFormat());
     m_blockHasContent = false;
@@ -1367,6 +1572,7 @@ void Importer::insertImage(const QTextImageFormat &f, bool footnote)
         m_foot.push_back({FootPiece::Image, {}, {}, {}, f});
         return;
     }
+    settleMarker();
     enterContent(st().para.level());
     if (m_tables.depth() > 0)
         m_tables.image(f);
@@ -1417,6 +1623,7 @@ void Importer::finish()
         endOfDocument();
     m_states.resize(1);
     flushRun();
+    settleMarker();
     if (m_tables.closeAll())
         afterTable();
     if (m_trailingPar && !m_blockHasContent && m_cur.block().length() == 1 &&

@@ -1,6 +1,7 @@
 #include "tables.h"
 
 #include "fonttable.h"
+#include "lists.h"
 
 #include <QTextBlock>
 #include <QTextTable>
@@ -85,8 +86,8 @@ struct TableBuilder::Table
     std::optional<Layout> layout;
 };
 
-TableBuilder::TableBuilder(QTextCursor &cursor, const ColorTable &colors)
-    : m_cur(cursor), m_colors(colors)
+TableBuilder::TableBuilder(QTextCursor &cursor, const ColorTable &colors, ListBuilder &lists)
+    : m_cur(cursor), m_colors(colors), m_lists(lists)
 {
 }
 
@@ -550,7 +551,7 @@ void TableBuilder::writeCell(QTextCursor &cur, const std::vector<const Cell *> &
     QTextBlockFormat current = cur.blockFormat();
     const auto setFormat = [&](const QTextBlockFormat &f) {
         if (!(f == current)) {
-            cur.setBlockFormat(f);
+            m_lists.apply(cur, f);
             current = f;
         }
     };

@@ -18,6 +18,7 @@ class QTextTable;
 namespace rtf {
 
 class ColorTable;
+class ListBuilder;
 
 enum class Merge : std::uint8_t
 {
@@ -61,8 +62,9 @@ struct BoxDef
 class TableBuilder
 {
 public:
-    // Tables are written at `cursor`, which the importer owns.
-    TableBuilder(QTextCursor &cursor, const ColorTable &colors);
+    // Tables are written at `cursor`, which the importer owns; their paragraphs join the
+    // lists `lists` has for them.
+    TableBuilder(QTextCursor &cursor, const ColorTable &colors, ListBuilder &lists);
     ~TableBuilder();
 
     int depth() const { return int(m_open.size()); }
@@ -110,6 +112,7 @@ private:
 
     QTextCursor &m_cur;
     const ColorTable &m_colors;
+    ListBuilder &m_lists;
     std::unique_ptr<Table> m_root;
     std::vector<Table *> m_open;
     int m_cellsLeft = kCellBudget;

@@ -12,6 +12,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <vector>
 
 namespace rtf {
 
@@ -384,18 +385,57 @@ private:
         }
     }
 
-    void rowDefinition(const QTextTable *table)
+    // One cell of a row as RTF describes it: a cell of the table, or a place a spanning cell
+    // covers, which RTF marks as merged into the cell before it (left or above).
+    struct RowCell
+    {
+        QTextTableCell cell;
+        int lastColumn;
+        const char *merge; // the \clmgf... word, or empty
+        bool own;          // the cell starts here: its content is written here
+    };
+
+    static std::vector<RowCell> rowCells(const QTextTable *table, int r)
+    {
+        // A cell spanning rows is one RTF cell as wide as its columns in each of its rows, so
+        // that the rows below line up with it by their edges; a cell spanning columns only is
+        // its first column's cell and one merged cell for each other column.
+        std::vector<RowCell> out;
+        for (int c = 0; c < table->columns();) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            const bool own = cell.row() == r && cell.column() == c;
+            int last = c;
+            const char *merge = "";
+            if (cell.rowSpan() > 1) {
+                last = cell.column() + cell.columnSpan() - 1;
+                merge = cell.row() == r ? "\\clvmgf" : "\\clvmrg";
+            } else if (cell.columnSpan() > 1) {
+                merge = own ? "\\clmgf" : "\\clmrg";
+            }
+            out.push_back({cell, std::max(last, c), merge, own});
+            c = std::max(last, c) + 1;
+        }
+        return out;
+    }
+
+    void rowDefinition(const QTextTable *table, const std::vector<RowCell> &cells)
     {
         const int cols = table->columns();
         const QList<QTextLength> widths = table->format().columnWidthConstraints();
-        word("\\trowd\\trgaph60");
+        std::vector<int> edges;
         int x = 0;
         for (int c = 0; c < cols; ++c) {
             int w = 9000 / std::max(1, cols);
             if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
                 w = std::max(15, pixelsToTwips(widths[c].rawValue()));
             x += w;
-            word("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx", x);
+            edges.push_back(x);
+        }
+        word("\\trowd\\trgaph60");
+        for (const RowCell &cell : cells) {
+            word(cell.merge);
+            word("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx",
+                 edges[std::size_t(cell.lastColumn)]);
         }
         word("\n");
     }
@@ -403,19 +443,25 @@ private:
     void writeTable(const QTextTable *table, int level)
     {
         for (int r = 0; r < table->rows(); ++r) {
+            const std::vector<RowCell> cells = rowCells(table, r);
             if (level == 1)
-                rowDefinition(table);
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c)
-                    continue; // covered by a spanning cell
-                writeCell(cell, level);
+                rowDefinition(table, cells);
+            for (const RowCell &cell : cells) {
+                if (cell.own) {
+                    writeCell(cell.cell, level);
+                    continue;
+                }
+                // A merged cell holds nothing of its own.
+                word("\\pard\\intbl");
+                if (level > 1)
+                    word("\\itap", level);
+                word(level > 1 ? "\\nestcell " : "\\cell ");
             }
             if (level == 1) {
                 word("\\row\n");
             } else {
                 word("{\\*\\nesttableprops");
-                rowDefinition(table);
+                rowDefinition(table, cells);
                 word("\\nestrow}{\\nonesttables\\par}\n");
             }
         }

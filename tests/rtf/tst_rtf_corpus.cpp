@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextFragment>
+#include <QTextList>
 #include <QUrl>
 
 namespace {
@@ -25,6 +27,19 @@ QByteArray contents(const QString &path)
 
 // Runs of letters and digits: what a reader must keep, whatever it makes of the spaces,
 // punctuation and symbols between them.
+// The text as a person sees it: a list item's marker ("1.", a bullet) before its text.
+QString seenText(const QTextDocument &doc)
+{
+    QString out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (const QTextList *list = b.textList()) {
+            out += list->itemText(b) + u' ';
+        }
+        out += b.text() + u'\n';
+    }
+    return out;
+}
+
 QStringList wordsOf(const QString &text)
 {
     QStringList words;
@@ -111,7 +126,7 @@ void CorpusTest::agreesWithReference()
     QVERIFY2(!refBytes.isEmpty(), qPrintable(refPath));
     const QStringList ref = QString::fromUtf8(refBytes).split(u'\n', Qt::SkipEmptyParts);
     const auto doc = readRtf(contents(path));
-    const QStringList ours = wordsOf(doc->toPlainText());
+    const QStringList ours = wordsOf(seenText(*doc));
 
     // Every reference word, in order, among ours.
     qsizetype missing = -1;

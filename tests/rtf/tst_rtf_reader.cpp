@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTextFragment>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -44,7 +45,10 @@ private slots:
     void pictures();
     void unsupportedPictureSkipped();
     void footnotesAtEnd();
-    void pageBreak();
+    void lists_data();
+    void lists();
+    void pageBreaks_data();
+    void pageBreaks();
     void nothingLinkedOrFetched();
     void notRtf_data();
     void notRtf();
@@ -85,12 +89,11 @@ void ReaderTest::text_data()
         << "vedi qui ora";
     QTest::newRow("field instruction without star")
         << QByteArray("{\\field{\\fldinst PAGE}{\\fldrslt 7}}") << "7";
-    QTest::newRow("list text shown, list definitions not")
+    QTest::newRow("markers of paragraphs in no list shown, list definitions not")
         << QByteArray("{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'02\\'00.;}}}}"
-                      "{\\listtext 1.\\tab}primo\\par{\\pntext \\bullet\\tab}{\\*\\pn\\pnlvlblt"
-                      "{\\pntxtb B}}secondo")
+                      "{\\listtext 1.\\tab}primo\\par{\\pntext \\bullet\\tab}secondo")
         << "1.\tprimo\n\u2022\tsecondo";
-    QTest::newRow("old style numbering definitions skipped")
+    QTest::newRow("old style numbering definitions not shown")
         << QByteArray("{\\pn\\pnlvlbody{\\pntxta .}}testo") << "testo";
     QTest::newRow("hidden text not shown") << QByteArray("vis{\\v nascosto}ibile") << "visibile";
     QTest::newRow("bookmarks and index entries not shown")
@@ -955,14 +958,155 @@ void ReaderTest::footnotesAtEnd()
     QCOMPARE(formatOf(*doc, " Altra").verticalAlignment(), QTextCharFormat::AlignNormal);
 }
 
-void ReaderTest::pageBreak()
+// A list table and its overrides as a word processor writes them: a numbered list "(1)" with a
+// bulleted level and a lettered one inside, a second list "Cap. I", and one that is not defined.
+static const QByteArray kListTable =
+    "{\\*\\listtable"
+    "{\\list\\listtemplateid100\\listhybrid"
+    "{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\levelfollow0\\levelstartat1"
+    "{\\leveltext\\leveltemplateid1\\'03(\\'00);}{\\levelnumbers\\'02;}\\fi-360\\li720\\lin720 }"
+    "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0\\levelstartat1"
+    "{\\leveltext\\leveltemplateid2\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3\\fi-360\\li1440 }"
+    "{\\listlevel\\levelnfc4\\levelnfcn4{\\leveltext\\'02\\'02.;}{\\levelnumbers\\'01;}"
+    "\\fi-180\\li2160 }"
+    "{\\listlevel\\levelnfc255{\\leveltext\\'00;}}"
+    "{\\listname ;}\\listid7}"
+    "{\\list\\listtemplateid200{\\listlevel\\levelnfc1\\levelnfcn1{\\leveltext\\'06Cap. \\'00;}"
+    "{\\levelnumbers\\'06;}}\\listid8}}\n"
+    "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid8\\listoverridecount0\\ls2}}\n";
+
+void ReaderTest::lists_data()
 {
-    const auto doc = readRtf(rtfDoc("uno\\par\\page due\\par tre"));
-    QCOMPARE(doc->toPlainText(), "uno\n\ndue\ntre");
-    QCOMPARE(blockWith(*doc, "uno").blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
-    QCOMPARE(blockWith(*doc, "due").blockFormat().pageBreakPolicy(),
-             QTextFormat::PageBreak_AlwaysBefore);
-    QCOMPARE(blockWith(*doc, "tre").blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    // Each paragraph: its text, the list it is in by first appearance, its style, indent,
+    // prefix and suffix; its left margin and first-line indent in pixels.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
+    const auto item = [](const char *text, int list, QTextListFormat::Style style, int indent,
+                         const char *prefix = "", const char *suffix = "") {
+        return QStringLiteral("%1 list %2 style %3 indent %4 [%5|%6]")
+            .arg(QString::fromUtf8(text))
+            .arg(list)
+            .arg(int(style))
+            .arg(indent)
+            .arg(QString::fromUtf8(prefix), QString::fromUtf8(suffix));
+    };
+    using F = QTextListFormat;
+
+    QTest::newRow("nested lists of a word processor")
+        << kListTable + "\\pard\\fi-360\\li720\\ls1 {\\listtext (1)\\tab}uno\\par"
+                        "\\pard\\fi-360\\li1440\\ls1\\ilvl1 {\\listtext\\f3 \\'b7\\tab}uno-a\\par"
+                        "{\\listtext\\f3 \\'b7\\tab}uno-b\\par"
+                        "\\pard\\fi-360\\li720\\ls1 {\\listtext (2)\\tab}due\\par"
+                        "\\pard\\fi-360\\li1440\\ls1\\ilvl1 {\\listtext\\f3 \\'b7\\tab}due-a\\par"
+                        "\\pard\\fi-180\\li2160\\ls1\\ilvl2 {\\listtext a.\\tab}profondo\\par"
+                        "\\pard fuori\\par"
+                        "\\pard\\ls2 {\\listtext\\pard\\plain Cap. I\\tab}capitolo\\par"
+                        "\\pard\\fi-360\\li720\\ls1 {\\listtext (3)\\tab}tre"
+        << QStringList{
+               item("uno", 1, F::ListDecimal, 1, "(", ")"), item("uno-a", 2, F::ListDisc, 2),
+               item("uno-b", 2, F::ListDisc, 2), item("due", 1, F::ListDecimal, 1, "(", ")"),
+               // a new item of level 0 starts the level below again
+               item("due-a", 3, F::ListDisc, 2), item("profondo", 4, F::ListLowerAlpha, 3, "", "."),
+               QStringLiteral("fuori"), item("capitolo", 5, F::ListUpperRoman, 1, "Cap. ", ""),
+               item("tre", 1, F::ListDecimal, 1, "(", ")")};
+    QTest::newRow("markers of items not in a defined list stay")
+        << kListTable + "\\pard\\ls9 {\\listtext 9.\\tab}senza\\par"
+                        "\\pard\\ls1\\ilvl3 {\\listtext -\\tab}nessun numero\\par"
+                        "\\pard\\ls1 {\\listtext (1)\\tab}uno"
+        << QStringList{QStringLiteral("9.\tsenza"), QStringLiteral("-\tnessun numero"),
+                       item("uno", 1, F::ListDecimal, 1, "(", ")")};
+    QTest::newRow("old-style numbering")
+        << QByteArray(
+               "\\pard{\\pntext\\f3\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf3\\pnindent360{\\pntxtb\\'b7}}"
+               "\\fi-360\\li720 punto uno\\par"
+               "{\\pntext\\f3\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf3\\pnindent360{\\pntxtb\\'b7}}punto "
+               "due\\par"
+               "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360"
+               "\\li720 primo\\par"
+               "\\pard{\\*\\pn\\pnlvlcont}\\li720 seguito\\par"
+               "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360"
+               "\\li720 secondo\\par"
+               "\\pard dopo\\par"
+               "\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}"
+               "\\fi-360\\li720 di nuovo\\par"
+               "\\pard{\\pntext 1.1\\tab}{\\*\\pn\\pnlvl2\\pndec}schema")
+        << QStringList{item("punto uno", 1, F::ListDisc, 1),
+                       item("punto due", 1, F::ListDisc, 1),
+                       item("primo", 2, F::ListDecimal, 1, "", "."),
+                       QStringLiteral("seguito"),
+                       item("secondo", 2, F::ListDecimal, 1, "", "."),
+                       QStringLiteral("dopo"),
+                       item("di nuovo", 3, F::ListLowerAlpha, 1, "(", ")"),
+                       QStringLiteral("1.1\tschema")};
+}
+
+void ReaderTest::lists()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    const auto doc = readRtf(rtfDoc(body));
+    QStringList got;
+    QList<const QTextList *> seen;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextList *l = b.textList();
+        if (!l) {
+            got.append(b.text());
+            continue;
+        }
+        if (!seen.contains(l))
+            seen.append(l);
+        const QTextListFormat f = l->format();
+        got.append(QStringLiteral("%1 list %2 style %3 indent %4 [%5|%6]")
+                       .arg(b.text())
+                       .arg(seen.indexOf(l) + 1)
+                       .arg(int(f.style()))
+                       .arg(f.indent())
+                       .arg(f.numberPrefix(), f.numberSuffix()));
+        // The list indents the item and holds its marker: the paragraph's own \li and \fi,
+        // which make room for the marker, are not added to that.
+        QCOMPARE(b.blockFormat().textIndent(), 0.0);
+        QVERIFY2(b.blockFormat().leftMargin() < doc->indentWidth(), qPrintable(b.text()));
+    }
+    QCOMPARE(got, expected);
+}
+
+void ReaderTest::pageBreaks_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("breaksBefore"); // the paragraphs a page break comes before
+    QTest::newRow("page after a paragraph end")
+        << QByteArray("uno\\par\\page due\\par tre") << "uno\ndue\ntre" << QStringList{"due"};
+    QTest::newRow("page in the middle of a paragraph")
+        << QByteArray("uno\\page due\\par tre") << "uno\ndue\ntre" << QStringList{"due"};
+    QTest::newRow("two pages in a row keep the empty page")
+        << QByteArray("uno\\page\\page due") << "uno\n\ndue" << QStringList{"", "due"};
+    QTest::newRow("page at the end") << QByteArray("uno\\page") << "uno" << QStringList{};
+    QTest::newRow("pagebb") << QByteArray("uno\\par\\pard\\pagebb due\\par\\pard tre")
+                            << "uno\ndue\ntre" << QStringList{"due"};
+    QTest::newRow("pagebb holds until pard")
+        << QByteArray("uno\\par\\pard\\pagebb due\\par tre\\par\\pard\\pagebb0 quattro")
+        << "uno\ndue\ntre\nquattro" << QStringList{"due", "tre"};
+    QTest::newRow("page before a pagebb paragraph")
+        << QByteArray("uno\\page\\pard\\pagebb due\\par tre") << "uno\ndue\ntre"
+        << QStringList{"due", "tre"};
+    QTest::newRow("section end is no page break")
+        << QByteArray("uno\\sect due") << "uno\ndue" << QStringList{};
+}
+
+void ReaderTest::pageBreaks()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(QStringList, breaksBefore);
+    const auto doc = readRtf(rtfDoc(body));
+    QCOMPARE(rawText(*doc), text);
+    QStringList got;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            got.append(b.text());
+    QCOMPARE(got, breaksBefore);
 }
 
 void ReaderTest::nothingLinkedOrFetched()

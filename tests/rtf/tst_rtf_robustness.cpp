@@ -251,6 +251,29 @@ void RobustnessTest::broken_data()
     QTest::newRow("font and colour tables broken")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}{\\colortbl\\red999;;;\\red-4;}\\f0\\cf3 x}")
         << "x";
+    QTest::newRow("lists with absurd numbers")
+        << QByteArray(
+               "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc99999{\\leveltext\\'ff"
+               "\\'09\\'09;}}{\\listlevel}{\\listlevel}{\\listlevel}{\\listlevel}{\\listlevel}"
+               "{\\listlevel}{\\listlevel}{\\listlevel}{\\listlevel}{\\listlevel\\levelnfc3}"
+               "\\listid-2147483648}}{\\*\\listoverridetable{\\listoverride"
+               "\\listid-2147483648\\ls-7}{\\listoverride\\ls0\\listid5}}\\pard\\ls-7"
+               "\\ilvl99999 {\\listtext x}a\\par\\pard\\ls2147483647\\ilvl-5 {\\listtext y}b}")
+        << "a\nyb";
+    QTest::newRow("list tables and numbering out of place")
+        << QByteArray(
+               "{\\rtf1{\\*\\listtable\\listlevel\\leveltext{\\leveltext;}{\\list{\\listlevel"
+               "{\\leveltext}}{\\listlevel{\\leveltext\\'ff}}\\listid5}}{\\*\\listoverridetable"
+               "\\ls5\\listid5{\\listoverride\\ls5}{\\listoverride\\listid5\\ls5}}{\\*\\pn"
+               "\\pnlvlbody{\\pntxta)}{\\pntxtb}}\\ls5\\ilvl-3{\\listtext x}a{\\pntext y}"
+               "{\\pn\\pnlvlblt{\\pn\\pnlvlbody}}b\\par{\\listtext\\par}c{\\pntxta z}"
+               "{\\listtext{\\listtext w}}\\page}")
+        << "xayb\n\ncw";
+    QTest::newRow("many lists")
+        << "{\\rtf1{\\*\\listtable" + repeat("{\\list{\\listlevel\\levelnfc23}\\listid1}", 20000) +
+               "}{\\*\\listoverridetable" + repeat("{\\listoverride\\listid1\\ls1}", 20000) + "}" +
+               repeat("\\pard\\ls1\\ilvl1 {\\listtext -}b\\par\\pard\\ls1 a\\par", 3000) + "}"
+        << "b\na\nb";
     QTest::newRow("style sheet without groups")
         << QByteArray("{\\rtf1{\\stylesheet\\s1\\b bold;\\s2 x;}\\s1 y}") << "y";
 }

@@ -129,6 +129,8 @@ private slots:
     void textSurvives();
     void readersDocumentSurvives();
     void tables();
+    void mergedCellsSurvive_data();
+    void mergedCellsSurvive();
     void images();
     void escapesAndHeader();
     void listsSurvive();
@@ -350,6 +352,53 @@ void WriterTest::tables()
     QCOMPARE(bt->cellAt(bi->firstPosition()).column(), 2);
 }
 
+void WriterTest::mergedCellsSurvive_data()
+{
+    // Merges of a 4 by 4 table, each as row, column, rows, columns.
+    QTest::addColumn<QList<QList<int>>>("merges");
+    QTest::newRow("across") << QList<QList<int>>{{0, 0, 1, 2}, {2, 1, 1, 3}};
+    QTest::newRow("down") << QList<QList<int>>{{0, 3, 4, 1}, {1, 0, 2, 1}};
+    QTest::newRow("across and down") << QList<QList<int>>{{1, 1, 2, 2}, {0, 0, 1, 3}};
+    QTest::newRow("most of the table") << QList<QList<int>>{{0, 0, 3, 3}};
+    QTest::newRow("side by side") << QList<QList<int>>{{0, 0, 3, 2}, {0, 2, 2, 2}, {3, 0, 1, 4}};
+}
+
+void WriterTest::mergedCellsSurvive()
+{
+    QFETCH(QList<QList<int>>, merges);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTable *t = c.insertTable(4, 4);
+    for (const QList<int> &m : merges)
+        t->mergeCells(m[0], m[1], m[2], m[3]);
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col) {
+            const QTextTableCell cell = t->cellAt(r, col);
+            if (cell.row() == r && cell.column() == col)
+                cell.firstCursorPosition().insertText(QStringLiteral("r%1c%2").arg(r).arg(col),
+                                                      base());
+        }
+
+    const auto back = roundTrip(doc);
+    auto *bt = qobject_cast<QTextTable *>(back->rootFrame()->childFrames().value(0));
+    QVERIFY(bt);
+    QCOMPARE(bt->rows(), 4);
+    QCOMPARE(bt->columns(), 4);
+    // Every place of the grid is covered by the same cell, with the same text, as before.
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 4; ++col) {
+            const QTextTableCell a = t->cellAt(r, col), b = bt->cellAt(r, col);
+            const QString at = QStringLiteral("at %1,%2").arg(r).arg(col);
+            QVERIFY2(b.row() == a.row() && b.column() == a.column(), qPrintable(at));
+            QVERIFY2(b.rowSpan() == a.rowSpan() && b.columnSpan() == a.columnSpan(),
+                     qPrintable(at));
+            QTextCursor cur = b.firstCursorPosition();
+            cur.setPosition(b.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            QCOMPARE(cur.selectedText(), QStringLiteral("r%1c%2").arg(a.row()).arg(a.column()));
+        }
+    }
+}
+
 void WriterTest::images()
 {
     QTextDocument doc;
@@ -403,10 +452,6 @@ void WriterTest::listsSurvive()
     QTextDocument doc;
     buildLists(doc);
     const auto back = roundTrip(doc);
-    QEXPECT_FAIL("",
-                 "the reader does not map \\ls and \\ilvl to lists yet, and shows the "
-                 "\\pntext of each item as text",
-                 Abort);
     QCOMPARE(listStructure(*back), listStructure(doc));
 }
 
@@ -469,7 +514,6 @@ void WriterTest::pageBreaks_data()
     QTest::addColumn<Build>("build");
     QTest::addColumn<int>("pages");                // \page words in the RTF
     QTest::addColumn<QStringList>("breaksBefore"); // the paragraphs that start a page, read back
-    QTest::addColumn<bool>("readerKnows");
 
     const auto breakBefore = [] {
         QTextBlockFormat f;
@@ -482,7 +526,7 @@ void WriterTest::pageBreaks_data()
         c.insertText(QStringLiteral("due"), base());
         c.insertBlock(QTextBlockFormat());
         c.insertText(QStringLiteral("tre"), base());
-    }) << 1 << QStringList{"due"} << true;
+    }) << 1 << QStringList{"due"};
     QTest::newRow("after a paragraph") << Build([](QTextCursor &c) {
         QTextBlockFormat after;
         after.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
@@ -490,15 +534,14 @@ void WriterTest::pageBreaks_data()
         c.insertText(QStringLiteral("uno"), base());
         c.insertBlock(QTextBlockFormat());
         c.insertText(QStringLiteral("due"), base());
-    }) << 1 << QStringList{"due"} << true;
+    }) << 1 << QStringList{"due"};
     QTest::newRow("two in a row") << Build([=](QTextCursor &c) {
         c.insertText(QStringLiteral("uno"), base());
         c.insertBlock(breakBefore());
         c.insertText(QStringLiteral("due"), base());
         c.insertBlock(breakBefore());
         c.insertText(QStringLiteral("tre"), base());
-    }) << 2 << QStringList{"due", "tre"}
-                                  << true;
+    }) << 2 << QStringList{"due", "tre"};
     QTest::newRow("after a table") << Build([=](QTextCursor &c) {
         c.insertText(QStringLiteral("uno"), base());
         c.insertTable(1, 2);
@@ -506,7 +549,7 @@ void WriterTest::pageBreaks_data()
         end.movePosition(QTextCursor::End);
         end.setBlockFormat(breakBefore());
         end.insertText(QStringLiteral("due"), base());
-    }) << 0 << QStringList{"due"} << false;
+    }) << 0 << QStringList{"due"};
 }
 
 void WriterTest::pageBreaks()
@@ -514,7 +557,6 @@ void WriterTest::pageBreaks()
     QFETCH(Build, build);
     QFETCH(int, pages);
     QFETCH(QStringList, breaksBefore);
-    QFETCH(bool, readerKnows);
     QTextDocument doc;
     QTextCursor c(&doc);
     build(c);
@@ -527,8 +569,6 @@ void WriterTest::pageBreaks()
     for (QTextBlock b = back->begin(); b.isValid(); b = b.next())
         if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             got.append(b.text());
-    if (!readerKnows)
-        QEXPECT_FAIL("", "the reader does not know \\pagebb yet", Abort);
     QCOMPARE(got, breaksBefore);
 }
 
