@@ -113,7 +113,6 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     }
     quietPlatform();
-    toolkit::warmUpMedia();
     // The program reads no command line, and neither does Qt on its behalf: "-reverse" or
     // "-geometry" would otherwise mirror or move the windows.
     int qtArgc = argc > 0 ? 1 : 0;
@@ -131,6 +130,9 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     // the icon's seven sizes are read and handed to the window system; nobody sees the icon
     // before the window.
     new FirstPaint(Form1, [firstPainted] {
+        // The media service starts on a thread of its own, ready before the music's first
+        // tick; the start-up motif was opened without it.
+        toolkit::warmUpMedia();
         Form1->activateWindow();
         QIcon icon;
         for (int size : {16, 22, 32, 48, 64, 128, 256}) {
