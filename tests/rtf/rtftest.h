@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextListFormat>
 
 #include <memory>
 
@@ -14,6 +15,15 @@ inline std::unique_ptr<QTextDocument> readRtf(const QByteArray &bytes)
     auto doc = std::make_unique<QTextDocument>();
     rtf::read(bytes, *doc);
     return doc;
+}
+
+// A list format of a style and an indent.
+inline QTextListFormat listFormat(QTextListFormat::Style style, int indent)
+{
+    QTextListFormat f;
+    f.setStyle(style);
+    f.setIndent(indent);
+    return f;
 }
 
 // A body wrapped in a minimal header with a font table and a colour table.

@@ -43,14 +43,6 @@ QTextBlockFormat aligned(Qt::Alignment a)
     return f;
 }
 
-QTextListFormat listStyle(QTextListFormat::Style style, int indent)
-{
-    QTextListFormat f;
-    f.setStyle(style);
-    f.setIndent(indent);
-    return f;
-}
-
 void cellText(QTextTable *t, int r, int c, const QString &s)
 {
     t->cellAt(r, c).firstCursorPosition().insertText(s);
@@ -215,10 +207,10 @@ void HtmlTest::markup_data()
 
     QTest::newRow("nested list")
         << Build([](QTextCursor &c) {
-               QTextList *outer = c.createList(listStyle(QTextListFormat::ListDecimal, 1));
+               QTextList *outer = c.createList(listFormat(QTextListFormat::ListDecimal, 1));
                c.insertText("uno");
                c.insertBlock();
-               c.createList(listStyle(QTextListFormat::ListDisc, 2));
+               c.createList(listFormat(QTextListFormat::ListDisc, 2));
                c.insertText("a");
                c.insertBlock();
                c.insertText("b");
@@ -231,7 +223,7 @@ void HtmlTest::markup_data()
 
     QTest::newRow("list styles, and a list taken up again")
         << Build([](QTextCursor &c) {
-               QTextList *roman = c.createList(listStyle(QTextListFormat::ListUpperRoman, 1));
+               QTextList *roman = c.createList(listFormat(QTextListFormat::ListUpperRoman, 1));
                c.insertText("I");
                c.insertBlock();
                c.insertText("II");
@@ -245,7 +237,7 @@ void HtmlTest::markup_data()
                c.insertBlock();
                roman->remove(c.block());
                c.setBlockFormat(QTextBlockFormat());
-               c.createList(listStyle(QTextListFormat::ListSquare, 1));
+               c.createList(listFormat(QTextListFormat::ListSquare, 1));
                c.insertText("quadrato");
            })
         << QByteArray("<ol type=\"I\">\n<li>I</li>\n<li>II</li>\n</ol>\n<p>in mezzo</p>\n"

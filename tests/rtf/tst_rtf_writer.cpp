@@ -65,14 +65,6 @@ QStringList listStructure(const QTextDocument &doc)
     return out;
 }
 
-QTextListFormat listFormat(QTextListFormat::Style style, int indent)
-{
-    QTextListFormat f;
-    f.setStyle(style);
-    f.setIndent(indent);
-    return f;
-}
-
 // A numbered list with a bulleted one inside, a paragraph, then two more lists.
 void buildLists(QTextDocument &doc)
 {
