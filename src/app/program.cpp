@@ -117,7 +117,9 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
     // "-geometry" would otherwise mirror or move the windows.
     int qtArgc = argc > 0 ? 1 : 0;
     char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    toolkit::FontConfigAhead fontConfig;
     QApplication app(qtArgc, qtArgv);
+    fontConfig.wait();
     toolkit::speakItalian();
     toolkit::installAccessibility();
     app.setQuitOnLastWindowClosed(false);
@@ -125,23 +127,26 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
 
     const Windows windows;
 
-    // Once the main window has been painted: it takes the focus, also where no window manager
-    // hands it over (its activation is what brings the credits up, over a painted window), and
-    // the icon's seven sizes are read and handed to the window system; nobody sees the icon
-    // before the window.
+    // Once the main window has been painted, start-up is over (`firstPainted` is told so), and
+    // in the next turn of the loop: the main window takes the focus, also where no window
+    // manager hands it over (its activation is what brings the credits up, over a painted
+    // window), and the icon's seven sizes are read and handed to the window system; nobody
+    // sees the icon before the window.
     new FirstPaint(Form1, [firstPainted] {
-        // The media service starts on a thread of its own, ready before the music's first
-        // tick; the start-up motif was opened without it.
-        toolkit::warmUpMedia();
-        Form1->activateWindow();
-        QIcon icon;
-        for (int size : {16, 22, 32, 48, 64, 128, 256}) {
-            icon.addFile(quelvaro::builtin::iconPath(size), QSize(size, size));
-        }
-        QApplication::setWindowIcon(icon);
         if (firstPainted) {
             firstPainted();
         }
+        QTimer::singleShot(0, Form1, [] {
+            // The media service starts on a thread of its own, ready before the music's first
+            // tick; the start-up motif was opened without it.
+            toolkit::warmUpMedia();
+            Form1->activateWindow();
+            QIcon icon;
+            for (int size : {16, 22, 32, 48, 64, 128, 256}) {
+                icon.addFile(quelvaro::builtin::iconPath(size), QSize(size, size));
+            }
+            QApplication::setWindowIcon(icon);
+        });
     });
     Form1->show();
     // When the loop ends the windows go before the application does.

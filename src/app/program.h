@@ -26,5 +26,6 @@ private:
 };
 
 // `firstPainted`, when given, is called once the main window has been painted for the
-// first time (the start-up benchmark ends the run there).
+// first time, before what the program does once it is up (the start-up benchmark ends the
+// run there).
 int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted = {});

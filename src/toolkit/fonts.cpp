@@ -2,12 +2,28 @@
 
 #include <QGuiApplication>
 
+#include <fontconfig/fontconfig.h>
+
 namespace toolkit {
 
 namespace {
 const QString kLogicalFace = QStringLiteral("MS Sans Serif");
 const QString kRealFace = QStringLiteral("Liberation Sans");
 } // namespace
+
+FontConfigAhead::FontConfigAhead() : m_thread([] { FcInit(); }) {}
+
+FontConfigAhead::~FontConfigAhead()
+{
+    wait();
+}
+
+void FontConfigAhead::wait()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
 
 void installFonts()
 {

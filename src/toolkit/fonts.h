@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <thread>
+
 namespace toolkit {
 
 enum FontStyle
@@ -12,6 +14,24 @@ enum FontStyle
     Bold = 1,
     Italic = 2,
     Underline = 4
+};
+
+// Reads the system's font configuration on a thread of its own, from before the application
+// exists until wait(): it is most of the cost of the first text measured, and the application
+// object takes longer to make than it does. The configuration is the same one the application
+// would read itself; it is only read sooner.
+class FontConfigAhead
+{
+public:
+    FontConfigAhead();
+    ~FontConfigAhead();
+    FontConfigAhead(const FontConfigAhead &) = delete;
+    FontConfigAhead &operator=(const FontConfigAhead &) = delete;
+
+    void wait();
+
+private:
+    std::thread m_thread;
 };
 
 // Registers the mapping of the logical face; call once after the application exists.

@@ -107,7 +107,7 @@ void Picture::loadFromFile(const QString &contentPath)
         throw cannotOpenFile(contentPath);
     }
     m_pixmap = QPixmap::fromImage(image);
-    m_builtin.clear();
+    dropBuiltin();
     m_fileName = contentPath;
     update();
     emit fileLoaded(contentPath);
@@ -115,17 +115,46 @@ void Picture::loadFromFile(const QString &contentPath)
 
 void Picture::setBuiltin(const QString &resource)
 {
+    dropBuiltin();
     m_pixmap = QPixmap();
     m_builtin = resource;
     m_fileName.clear();
+    if (isVisible()) {
+        decodeBuiltin();
+    }
     update();
+}
+
+void Picture::showEvent(QShowEvent *)
+{
+    decodeBuiltin();
+}
+
+void Picture::decodeBuiltin()
+{
+    if (m_builtin.isEmpty() || m_decoding.valid()) {
+        return;
+    }
+    m_decoding = std::async(std::launch::async, [resource = m_builtin] {
+        // Built-in pictures are PNG: naming the format spares asking every image plugin.
+        return QImage(resource, "PNG");
+    });
+}
+
+void Picture::dropBuiltin()
+{
+    m_builtin.clear();
+    if (m_decoding.valid()) {
+        m_decoding.wait();
+        m_decoding = {};
+    }
 }
 
 const QPixmap &Picture::pixmap() const
 {
     if (!m_builtin.isEmpty()) {
-        // Built-in pictures are PNG: naming the format spares asking every image plugin.
-        m_pixmap = QPixmap(m_builtin, "PNG");
+        m_pixmap = m_decoding.valid() ? QPixmap::fromImage(m_decoding.get())
+                                      : QPixmap(m_builtin, "PNG");
         m_builtin.clear();
     }
     return m_pixmap;

@@ -2,8 +2,11 @@
 // the control, or stretched to fill it.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <future>
 
 namespace toolkit {
 
@@ -16,8 +19,9 @@ public:
     // Replaces the bitmap with the BMP file at a content path; throws a failure
     // ("Cannot open file " + the path as written) when it cannot be read as one.
     void loadFromFile(const QString &contentPath);
-    // A picture that is part of the program (a resource path). It is decoded when first
-    // needed: most are replaced by a page's own picture before they are ever drawn.
+    // A picture that is part of the program (a resource path). It is decoded once the
+    // control is shown, on a thread of its own while its window is being shown, and never
+    // before: most are replaced by a page's own picture before they are ever drawn.
     void setBuiltin(const QString &resource);
     void setStretch(bool stretch);
 
@@ -33,11 +37,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
 
 private:
+    void decodeBuiltin();
+    void dropBuiltin();
+
     mutable QPixmap m_pixmap;
-    mutable QString m_builtin; // a built-in picture not decoded yet
+    mutable QString m_builtin;              // a built-in picture not decoded yet
+    mutable std::future<QImage> m_decoding; // m_builtin being decoded
     QString m_fileName;
     bool m_stretch = false;
 };

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -86,6 +87,21 @@ void RichView::replaceDocument(QTextDocument *doc)
     }
     moveCursor(QTextCursor::Start);
     verticalScrollBar()->setValue(0);
+}
+
+void RichView::resizeEvent(QResizeEvent *e)
+{
+    // The text is laid out again whenever the width changes, and the first size a view is
+    // shown at counts as a change: but a document loaded before the view was first shown has
+    // already been laid out at the width it is shown at. Laying it out once more would give
+    // the same lines; the scroll bars are still brought up to date.
+    if (lineWrapMode() == WidgetWidth && e->oldSize().width() != e->size().width() &&
+        document()->pageSize().width() == e->size().width()) {
+        QResizeEvent unchanged(e->size(), QSize(e->size().width(), e->oldSize().height()));
+        QTextEdit::resizeEvent(&unchanged);
+        return;
+    }
+    QTextEdit::resizeEvent(e);
 }
 
 void RichView::setBackground(const QColor &color)

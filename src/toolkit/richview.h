@@ -34,6 +34,7 @@ public:
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void replaceDocument(QTextDocument *doc);

@@ -7,6 +7,7 @@
 #include "menu.h"
 #include "picture.h"
 #include "richview.h"
+#include "rtf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QtEndian>
+#include <QtMath>
 
 using namespace toolkit;
 
@@ -181,6 +183,49 @@ private slots:
         }
     }
 
+    // A built-in picture is decoded on a thread of its own once shown; whatever replaces it
+    // before it is drawn is what is drawn.
+    void builtInPicturesShowTheLastPictureGiven()
+    {
+        const auto png = [](const char *name, QSize size, Qt::GlobalColor colour) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colour);
+            const QString path = QDir::current().filePath(QLatin1String(name));
+            image.save(path, "PNG");
+            return path;
+        };
+        const QString red = png("red.png", {6, 4}, Qt::red);
+        const QString blue = png("blue.png", {3, 5}, Qt::blue);
+        fixture::writeFile(QStringLiteral("Pic/green.bmp"), validBmp({2, 2}));
+        const auto shown = [](const Picture &p) {
+            const QImage i = p.pixmap().toImage();
+            return QStringLiteral("%1x%2 %3").arg(i.width()).arg(i.height()).arg(
+                i.isNull() ? QStringLiteral("none") : QColor(i.pixel(0, 0)).name());
+        };
+        QWidget window;
+        window.resize(20, 20);
+        auto *hidden = new Picture(&window);
+        hidden->setBuiltin(red); // given before its window is shown
+        auto *replaced = new Picture(&window);
+        replaced->setBuiltin(red);
+        auto *rebuilt = new Picture(&window);
+        rebuilt->setBuiltin(red);
+        window.show();
+        replaced->loadFromFile(QStringLiteral("Pic\\green.bmp")); // while red is decoding
+        rebuilt->setBuiltin(blue);
+        auto *late = new Picture(&window);
+        late->setBuiltin(blue);
+        late->show(); // given while its window is up
+        QCOMPARE(shown(*hidden), QStringLiteral("6x4 #ff0000"));
+        QCOMPARE(shown(*replaced), QStringLiteral("2x2 #008080"));
+        QCOMPARE(shown(*rebuilt), QStringLiteral("3x5 #0000ff"));
+        QCOMPARE(shown(*late), QStringLiteral("3x5 #0000ff"));
+        // A picture that is never shown is still drawn when asked for.
+        Picture never(nullptr);
+        never.setBuiltin(red);
+        QCOMPARE(shown(never), QStringLiteral("6x4 #ff0000"));
+    }
+
     void guardShowsTheErrorBoxAndKeepsEarlierSteps()
     {
         RecordingResponder r;
@@ -296,6 +341,43 @@ private slots:
         view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
         QVERIFY(view.toPlainText().contains(QStringLiteral("Breve testo")));
         QVERIFY(!view.toPlainText().contains(QStringLiteral("Riga")));
+    }
+
+    // A text loaded before its view is first shown is laid out once, for the width it is
+    // shown at; from then on it follows the view's width.
+    void richViewLaysTheTextOutAtTheWidthItIsShownAt()
+    {
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 40; ++i) {
+            rtf += "Paragrafo " + QByteArray::number(i) +
+                   ": una riga abbastanza lunga da andare a capo nella vista.\\par\n";
+        }
+        rtf += "}";
+        fixture::writeFile(QStringLiteral("testi/largo.rtf"), rtf);
+        const auto heightAt = [&rtf](int width) {
+            QTextDocument reference;
+            rtf::read(rtf, reference);
+            reference.setTextWidth(width);
+            return reference.size().height();
+        };
+        const auto check = [&](const RichView &view) {
+            const int width = view.viewport()->width();
+            QCOMPARE(view.document()->pageSize().width(), qreal(width));
+            QCOMPARE(view.document()->size().height(), heightAt(width));
+            QCOMPARE(view.verticalScrollBar()->maximum(),
+                     qCeil(heightAt(width)) - view.viewport()->height());
+        };
+        QWidget window;
+        auto *view = new RichView(&window);
+        view->setGeometry(0, 0, 300, 200);
+        view->loadFromFile(QStringLiteral("testi\\largo.rtf"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        check(*view);
+        view->resize(450, 200);
+        QCOMPARE(view->viewport()->width(), 450 - view->verticalScrollBar()->width());
+        check(*view);
     }
 
     void richViewCopiesTheSelectionWithItsFormatting()
