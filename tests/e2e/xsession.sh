@@ -33,6 +33,9 @@ xs_reported=""
 xs_poll=xs_answer_windows
 # Where the test stands, named in the failure report.
 xs_step=""
+# The screen of the server, and the display scale the program is started at.
+xs_screen=1280x1024x24
+xs_scale=1
 
 xs_cleanup() {
   local status=$?
@@ -109,7 +112,7 @@ xs_fail() {
 # going.
 xs_start_server() {
   export QT_QPA_PLATFORM=xcb
-  Xvfb -displayfd 5 -noreset -audit 2 -nolisten tcp -screen 0 1280x1024x24 \
+  Xvfb -displayfd 5 -noreset -audit 2 -nolisten tcp -screen 0 "$xs_screen" \
     5>"$work/display" 2>"$xs_server_log" &
   xs_server_pid=$!
   local display=""
@@ -134,7 +137,7 @@ xs_start_program() {
   program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   folder=${2:-$work}
   shift $(($# < 2 ? $# : 2))
-  (cd "$folder" && exec "$program" "$@") >"$xs_program_log" 2>&1 &
+  (cd "$folder" && QT_SCALE_FACTOR=$xs_scale exec "$program" "$@") >"$xs_program_log" 2>&1 &
   xs_program_pid=$!
 }
 
@@ -222,7 +225,7 @@ xs_press_return() {
   xdotool windowfocus --sync "$1" key Return 2>/dev/null
 }
 
-# "Chiudi" lies at 448,313 in the credits' 509 x 351 window, 54 x 24.
+# "Chiudi" lies at 448,313 in the credits' 509 x 351 window, 54 x 24 (at a display scale of 1).
 # The click waits until "Chiudi" has lit blue under the pointer (at most two seconds): then the
 # window is taking the pointer's events, and the click is not lost to a window still coming up.
 xs_click_chiudi() {
@@ -230,12 +233,13 @@ xs_click_chiudi() {
   local geometry X Y WIDTH HEIGHT SCREEN WINDOW blue
   geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
   eval "$geometry"
-  xs_point $((X + 475)) $((Y + 325)) || return 1
+  local s=$xs_scale
+  xs_point $((X + 475 * s)) $((Y + 325 * s)) || return 1
   for _ in $(seq 20); do
-    blue=$(import -window root -crop "54x24+$((X + 448))+$((Y + 313))" +repage -depth 8 rgb:- \
-      2>/dev/null | od -An -v -tu1 -w3 |
+    blue=$(import -window root -crop "$((54 * s))x$((24 * s))+$((X + 448 * s))+$((Y + 313 * s))" \
+      +repage -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
       awk '$3 >= 180 && $1 <= 80 && $2 <= 80 { n++ } END { print n + 0 }')
-    [ "$blue" -ge 30 ] && break
+    [ "$blue" -ge $((30 * s * s)) ] && break
     sleep 0.1
   done
   xdotool click 1 2>/dev/null
