@@ -147,6 +147,17 @@ private:
 
 } // namespace
 
+namespace {
+bool keepsAsciiIn(const char16_t (&table)[256])
+{
+    for (int b = 0x20; b < 0x7F; ++b) {
+        if (table[b] != b)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 Codepage::Codepage(int number) : m_number(number), m_iconvName(iconvName(number))
 {
     m_doubleByte = isDbcs(number);
@@ -158,6 +169,7 @@ Codepage::Codepage(int number) : m_number(number), m_iconvName(iconvName(number)
             m_lead[b] = false;
             m_table[b] = b <= 0x20 ? char16_t(b) : symbol ? symbol : char16_t(0xF000 + b);
         }
+        m_keepsAscii = keepsAsciiIn(m_table);
         return;
     }
     Iconv cd(m_iconvName);
@@ -175,6 +187,7 @@ Codepage::Codepage(int number) : m_number(number), m_iconvName(iconvName(number)
         else if (used == -2 && m_doubleByte)
             m_lead[b] = true;
     }
+    m_keepsAscii = keepsAsciiIn(m_table) && !m_doubleByte;
 }
 
 const Codepage &Codepage::get(int number)

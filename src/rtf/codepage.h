@@ -31,6 +31,8 @@ public:
     bool isLeadByte(unsigned char b) const { return m_lead[b]; }
     // The character of a single byte (U+FFFD for a lead byte or an undefined one).
     char16_t unit(unsigned char b) const { return m_table[b]; }
+    // Whether every printable ASCII byte (0x20 to 0x7E) stands for itself.
+    bool keepsAscii() const { return m_keepsAscii; }
     // Appends the decoding of a lead and trail byte pair.
     void appendPair(unsigned char lead, unsigned char trail, QString &out) const;
     // Decodes a whole byte string (DBCS aware); used for plain files and names.
@@ -49,6 +51,7 @@ private:
 
     int m_number;
     bool m_doubleByte = false;
+    bool m_keepsAscii = false;
     char16_t m_table[256];
     bool m_lead[256];
     const char *m_iconvName;

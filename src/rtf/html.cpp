@@ -2,6 +2,8 @@
 // UTF-8. What a character format asks for is worked out once for each format the document
 // holds, not once for each fragment.
 #include "html.h"
+
+#include "ascii.h"
 #include "textdoc.h"
 
 #include <QColor>
@@ -325,6 +327,13 @@ private:
         const char16_t *const units = reinterpret_cast<const char16_t *>(s.data());
         qsizetype i = from;
         for (; i < s.size(); ++i) {
+            if (const qsizetype n = narrowPlainHtml(units + i, s.size() - i, lastSpace, p)) {
+                p += n;
+                i += n;
+                lastSpace = units[i - 1] == u' ';
+                if (i == s.size())
+                    break;
+            }
             const char16_t u = units[i];
             if (u < 0x80 && kPlain[u]) {
                 // The common case: printable ASCII with nothing to escape.

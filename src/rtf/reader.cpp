@@ -2,6 +2,7 @@
 // The header's tables, pictures and tables of the text have units of their own; this one
 // keeps the group state, dispatches each control word to the part it is for, and writes
 // runs of text and paragraphs.
+#include "ascii.h"
 #include "codepage.h"
 #include "fields.h"
 #include "fonttable.h"
@@ -1133,8 +1134,17 @@ void Importer::onBytes(QByteArrayView bytes)
             const qsizetype old = m_run.size();
             m_run.resize(old + bytes.size());
             QChar *out = m_run.data() + old;
-            for (const char b : bytes) {
-                const char16_t u = cp.unit(static_cast<unsigned char>(b));
+            const char *in = bytes.data();
+            const char *const end = in + bytes.size();
+            while (in < end) {
+                if (cp.keepsAscii()) {
+                    const qsizetype n = widenPrintableAscii(in, end - in, out);
+                    in += n;
+                    out += n;
+                    if (in == end)
+                        break;
+                }
+                const char16_t u = cp.unit(static_cast<unsigned char>(*in++));
                 if (u >= 0x20 || u == u'\t')
                     *out++ = QChar(u);
             }

@@ -65,6 +65,7 @@ class HtmlTest : public QObject
 private slots:
     void markup_data();
     void markup();
+    void longRuns();
     void wholeDocument();
     void pictures();
     void strictHtml5();
@@ -293,6 +294,44 @@ void HtmlTest::markup()
     const QByteArray html = rtf::writeHtml(doc);
     m_made.append(html);
     QCOMPARE(bodyOf(html), body);
+}
+
+// Text is written in blocks where it needs no escaping: what does, at any place in a long run
+// of it, is written as it must be.
+void HtmlTest::longRuns()
+{
+    struct Case
+    {
+        QString odd;        // in the text, between runs of x and y
+        QByteArray written; // in the HTML
+    };
+    const Case cases[] = {
+        {QStringLiteral("&"), "&amp;"},
+        {QStringLiteral("<"), "&lt;"},
+        {QStringLiteral(">"), "&gt;"},
+        {QStringLiteral("\""), "&quot;"},
+        {QStringLiteral(" "), " "},
+        {QStringLiteral("  "), " &nbsp;"},
+        {QStringLiteral("   "), " &nbsp;&nbsp;"},
+        {QStringLiteral(" x "), " x "},
+        {QStringLiteral("\u00E8"), "\xC3\xA8"},
+        {QStringLiteral("\u03B1"), "\xCE\xB1"},
+        {QStringLiteral("\u007F"), "\xEF\xBF\xBD"},
+        {QStringLiteral("\t"), "<span style=\"white-space:pre\">\t</span>"},
+    };
+    for (const Case &c : cases) {
+        // From 1: a paragraph's leading spaces are all kept (see "spaces, tabs, ...").
+        for (int at = 1; at <= 19; ++at) {
+            QTextDocument doc;
+            QTextCursor(&doc).insertText(QString(at, u'x') + c.odd + QString(24 - at, u'y'));
+            QCOMPARE(bodyOf(rtf::writeHtml(doc)),
+                     "<p>" + QByteArray(at, 'x') + c.written + QByteArray(24 - at, 'y') + "</p>\n");
+        }
+    }
+    // A space that ends one block of text and one that begins the next.
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("abcdefg abcdefg  abcdefg"));
+    QCOMPARE(bodyOf(rtf::writeHtml(doc)), QByteArray("<p>abcdefg abcdefg &nbsp;abcdefg</p>\n"));
 }
 
 void HtmlTest::wholeDocument()

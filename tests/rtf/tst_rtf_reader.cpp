@@ -18,6 +18,7 @@ private slots:
     void text();
     void encodings_data();
     void encodings();
+    void longRuns();
     void charFormats_data();
     void charFormats();
     void fontFamilies();
@@ -219,6 +220,38 @@ void ReaderTest::encodings()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QCOMPARE(readRtf(rtf)->toPlainText(), expected);
+}
+
+// Text is taken in blocks where it is plain ASCII: whatever is not, at any place in a long run
+// of it and in any code page, is read as a character at a time.
+void ReaderTest::longRuns()
+{
+    struct Case
+    {
+        QByteArray header; // what follows {\rtf1
+        QByteArray odd;    // in the file, between runs of x and y
+        QString read;      // what it reads as
+        char16_t x, y;     // what x and y read as
+    };
+    const QByteArray cp1252 = "\\ansi\\ansicpg1252 ";
+    const Case cases[] = {
+        {cp1252, "\\'e8", QStringLiteral("\u00E8"), u'x', u'y'},
+        {cp1252, "\xE8", QStringLiteral("\u00E8"), u'x', u'y'}, // a raw byte
+        {"\\ansi\\ansicpg1251 ", "\xE8", QStringLiteral("\u0438"), u'x', u'y'},
+        {cp1252, "\x01", QString(), u'x', u'y'}, // a control character is dropped
+        {cp1252, "\x7F", QStringLiteral("\u007F"), u'x', u'y'},
+        {cp1252, "\\~", QStringLiteral("\u00A0"), u'x', u'y'},
+        // The Symbol font's bytes are its own letters, ASCII ones too.
+        {"\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 ", "a", QStringLiteral("\u03B1"),
+         u'\u03BE', u'\u03C8'},
+    };
+    for (const Case &c : cases) {
+        for (int at = 0; at <= 33; ++at) {
+            const auto doc = readRtf("{\\rtf1" + c.header + QByteArray(at, 'x') + c.odd +
+                                     QByteArray(40 - at, 'y') + "}");
+            QCOMPARE(rawText(*doc), QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
+        }
+    }
 }
 
 void ReaderTest::charFormats_data()
