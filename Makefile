@@ -3,10 +3,11 @@
 #   make test   the same set-up, then every test, headless
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
+ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test fuzz bench clean
+.PHONY: all deps configure build run test sanitize sanitize-env fuzz bench clean
 
 all: build
 
@@ -25,6 +26,29 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Everything built with address and undefined-behaviour sanitizers (g++), and every test run
+# on it: a memory error, undefined behaviour or a leak of ours fails the test that met it (the
+# content generators run under the same options while building). What system libraries keep
+# for the whole process is suppressed in tests/support/lsan.supp, each line with its reason.
+# Allocations are traced by the full unwinder: the system libraries are built without frame
+# pointers, and a suppression must see past them to the frame it names. g++ 12's runtime takes
+# some dynamic TLS blocks of today's glibc for an old layout and its leak check then crashes
+# at exit, now and then (the GStreamer threads' blocks): intercept_tls_get_addr=0 stops that.
+SANITIZE_ENV = \
+  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUELVARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The same options, for a test of the sanitizer build run by hand:
+#   cd build-asan && env $(make -s -C .. sanitize-env) ctest -R music
+sanitize-env:
+	@echo $(SANITIZE_ENV)
+
 # The RTF reader under libFuzzer with address and undefined-behaviour sanitizers,
 # seeded with our texts and the hostile cases; runs for FUZZ_SECONDS.
 fuzz: deps
@@ -36,4 +60,4 @@ bench: build
 	@bash bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)

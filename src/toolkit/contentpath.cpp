@@ -22,7 +22,13 @@ QByteArray readContentFile(const QString &contentPath, qint64 maxBytes)
     if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) {
         throw cannotOpenFile(contentPath);
     }
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Room for what the file holds and a byte more, which tells a file grown since: a read of
+    // maxBytes + 1 would take that much memory for every file, whatever its size.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size) {
+        bytes += file.read(maxBytes + 1 - bytes.size());
+    }
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) {
         throw cannotOpenFile(contentPath);
     }

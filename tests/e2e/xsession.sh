@@ -45,9 +45,16 @@ xs_cleanup() {
     xs_print_logs
   fi
   xs_stop "$xs_program_pid"
+  # In a build with the sanitizers, a report in the program's messages fails the test, whenever
+  # the program made it.
+  if [ "$status" = 0 ] && grep -qE '^==[0-9]+==ERROR: |: runtime error: ' "$xs_program_log" 2>/dev/null; then
+    echo "FAIL: the program's messages hold a sanitizer's report"
+    xs_print_logs
+    status=1
+  fi
   xs_stop "$xs_server_pid"
   rm -rf "$work"
-  return "$status"
+  exit "$status"
 }
 trap xs_cleanup EXIT
 

@@ -79,6 +79,20 @@ private slots:
         QCOMPARE(p.pixmap().size(), QSize(3, 3));
     }
 
+    void contentFilesAreReadWholeUpToTheirLimit()
+    {
+        const QByteArray text(100, 'x');
+        fixture::writeFile(QStringLiteral("testi/small.rtf"), text);
+        const QString path = QStringLiteral("testi\\small.rtf");
+        const QByteArray bytes = readContentFile(path, 64 * 1024 * 1024);
+        QCOMPARE(bytes, text);
+        // The buffer is the file's size, not the limit's.
+        QVERIFY2(bytes.capacity() < 4096, QByteArray::number(bytes.capacity()));
+        QCOMPARE(readContentFile(path, 100), text);
+        QCOMPARE(failureOf([&] { readContentFile(path, 99); }),
+                 QStringLiteral("Cannot open file testi\\small.rtf"));
+    }
+
     void badBitmapsFailWithTheirPath_data()
     {
         QTest::addColumn<QString>("name");
