@@ -34,10 +34,12 @@ test: build
 # pointers, and a suppression must see past them to the frame it names. g++ 12's runtime takes
 # some dynamic TLS blocks of today's glibc for an old layout and its leak check then crashes
 # at exit, now and then (the GStreamer threads' blocks): intercept_tls_get_addr=0 stops that.
+# The whole-program tests give the slower program three times as long to answer a click.
 SANITIZE_ENV = \
   ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  XS_PATIENCE=3
 
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUELVARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -33,6 +33,9 @@ xs_reported=""
 xs_poll=xs_answer_windows
 # Where the test stands, named in the failure report.
 xs_step=""
+# How many times longer than usual the program may take to answer (a sanitized build runs
+# several times slower: XS_PATIENCE=3).
+xs_patience=${XS_PATIENCE:-1}
 # The screen of the server, and the display scale the program is started at.
 xs_screen=1280x1024x24
 xs_scale=1
@@ -220,7 +223,7 @@ xs_answer() {
   shift
   for tries in 1 2 3; do
     "$@" || true
-    for _ in $(seq 30); do
+    for _ in $(seq $((30 * xs_patience))); do
       xs_viewable "$w" || return 0
       sleep 0.1
     done
@@ -242,7 +245,7 @@ xs_click_chiudi() {
   eval "$geometry"
   local s=$xs_scale
   xs_point $((X + 475 * s)) $((Y + 325 * s)) || return 1
-  for _ in $(seq 20); do
+  for _ in $(seq $((20 * xs_patience))); do
     blue=$(import -window root -crop "$((54 * s))x$((24 * s))+$((X + 448 * s))+$((Y + 313 * s))" \
       +repage -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
       awk '$3 >= 180 && $1 <= 80 && $2 <= 80 { n++ } END { print n + 0 }')
