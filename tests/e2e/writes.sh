@@ -2,31 +2,18 @@
 # The program writes nothing the user did not ask for, and starts no other program: it runs
 # under strace with the content the build makes while a reader turns a page and opens a
 # deep-dive, and every file it creates, writes, renames, removes or makes a folder of is one
-# the platform needs to work at all (named below, with why).
+# the platform needs to work at all (named in writes-check.sh, with why).
 #   writes.sh PROGRAM RUNDIR
 program=$1
 rundir=$2
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=writes-check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/writes-check.sh"
 command -v strace >/dev/null || xs_fail "strace is not installed"
 
-home=${HOME:-/root}
-runtime=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -un)}
-allowed=(
-  # the terminal and the null device
-  '^/dev/(null|tty|pts/)'
-  # the sound server's shared memory and its client cookie, to play at all
-  '^/dev/shm/pulse-shm-' "^$home/\\.config/pulse(/|$)"
-  # GStreamer's registry of its plugins, written when it is first built or out of date
-  "^$home/\\.cache/gstreamer-1\\.0(/|$)" "^$home/\\.cache$"
-  # Qt's runtime folder, which it makes when the session gives none
-  "^$runtime(/|$)"
-)
-
 xs_start_server
-xs_start_program "$(command -v strace)" "$rundir" -f -qq --seccomp-bpf -o "$work/trace.log" \
-  -e trace=openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,execve \
-  "$program"
+xs_start_program "$(command -v strace)" "$rundir" "${wc_strace[@]}" "$work/trace.log" "$program"
 xs_wait "the main window" 60 xs_find_main
 locate() {
   # shellcheck disable=SC2034  # all set by the eval
@@ -58,19 +45,5 @@ xs_stop "$xs_program_pid"
 xs_program_pid=""
 
 xs_step="reading the trace"
-bad=$(awk '
-  / = -1 / || /resumed>.* = -1 / { next }
-  /execve\(/ { execs++; if (execs > 1) print "started: " $0; next }
-  /(openat|open)\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ { next }
-  { if (match($0, /"[^"]*"/)) print substr($0, RSTART + 1, RLENGTH - 2) "\t" $0 }
-' "$work/trace.log" | while IFS= read -r line; do
-  path=${line%%$'\t'*}
-  ok=""
-  for a in "${allowed[@]}"; do
-    if [[ $path =~ $a ]]; then ok=1; break; fi
-  done
-  [ -n "$ok" ] || echo "$line"
-done)
-[ -z "$bad" ] || xs_fail "the program wrote or started what it should not:
-$bad"
+wc_check "$work/trace.log"
 echo "e2e writes: nothing written beyond what the platform needs, no program started"

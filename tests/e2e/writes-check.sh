@@ -1,0 +1,52 @@
+# shellcheck shell=bash
+# Sourced by the whole-program tests that run the program under strace, after xsession.sh:
+# which files the program may create, write, rename, remove or make a folder of (those the
+# platform needs to work at all, each with why), and the check of a trace against them. Any
+# program it starts is reported too.
+#
+#   xs_start_program "$(command -v strace)" FOLDER "${wc_strace[@]}" "$work/trace.log" PROGRAM
+#   ... the reader's path ...
+#   wc_check "$work/trace.log" "FILE WRITTEN ON THE USER'S ASKING"...  # fails the test if not
+
+wc_strace=(-f -qq --seccomp-bpf
+  -e trace=openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,execve
+  -o)
+
+wc_home=${HOME:-/root}
+wc_runtime=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -un)}
+wc_allowed=(
+  # the terminal and the null device
+  '^/dev/(null|tty|pts/)'
+  # the sound server's shared memory and its client cookie, to play at all
+  '^/dev/shm/pulse-shm-' "^$wc_home/\\.config/pulse(/|$)"
+  # GStreamer's registry of its plugins, written when it is first built or out of date
+  "^$wc_home/\\.cache/gstreamer-1\\.0(/|$)" "^$wc_home/\\.cache$"
+  # Qt's runtime folder, which it makes when the session gives none
+  "^$wc_runtime(/|$)"
+)
+
+# wc_check TRACE [PATH...]: fails the test if the trace shows a file written that is neither
+# allowed above nor one of the PATHs (what the user chose to write, a print to a file), or
+# any program started.
+wc_check() {
+  local trace=$1 bad
+  shift
+  local extra=("$@")
+  bad=$(awk '
+    / = -1 / || /resumed>.* = -1 / { next }
+    /execve\(/ { execs++; if (execs > 1) print "started: " $0; next }
+    /(openat|open)\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ { next }
+    { if (match($0, /"[^"]*"/)) print substr($0, RSTART + 1, RLENGTH - 2) "\t" $0 }
+  ' "$trace" | while IFS= read -r line; do
+    local path=${line%%$'\t'*} ok="" a
+    for a in "${wc_allowed[@]}"; do
+      if [[ $path =~ $a ]]; then ok=1; break; fi
+    done
+    for a in "${extra[@]}"; do
+      if [ "$path" = "$a" ]; then ok=1; break; fi
+    done
+    [ -n "$ok" ] || echo "$line"
+  done)
+  [ -z "$bad" ] || xs_fail "the program wrote or started what it should not:
+$bad"
+}
