@@ -33,6 +33,9 @@ xs_reported=""
 xs_poll=xs_answer_windows
 # Where the test stands, named in the failure report.
 xs_step=""
+# More logs for the failure report, and a command that says more of the screen there.
+xs_more_logs=()
+xs_more_screen=""
 
 xs_cleanup() {
   local status=$?
@@ -62,7 +65,7 @@ xs_stop() {
 
 xs_print_logs() {
   local log
-  for log in "$xs_server_log" "$xs_program_log"; do
+  for log in "$xs_server_log" "$xs_program_log" "${xs_more_logs[@]}"; do
     [ -f "$log" ] || continue
     echo "----- $(basename "$log") -----"
     cat "$log"
@@ -71,7 +74,7 @@ xs_print_logs() {
 }
 
 # What the screen shows, for the failure report: the windows on it, the one with the input
-# focus, and a screenshot (at-failure.png, kept with the others under E2E_KEEP).
+# focus, and a screenshot (at-failure.png, kept in E2E_KEEP or a folder of its own in TMPDIR).
 xs_print_screen() {
   local w
   [ -n "${DISPLAY:-}" ] || return 0
@@ -83,6 +86,10 @@ xs_print_screen() {
   w=$(xdotool getwindowfocus 2>/dev/null) || w="none"
   echo "input focus: $w"
   import -window root "$work/at-failure.png" 2>/dev/null || true
+  # The scratch folder goes with the test: the screenshot is kept where it can be looked at.
+  local kept=${E2E_KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/e2e-failure.XXXXXX")}
+  cp "$work/at-failure.png" "$kept/" 2>/dev/null && echo "screenshot: $kept/at-failure.png"
+  [ -z "$xs_more_screen" ] || "$xs_more_screen" || true
   if [ -n "$xs_program_pid" ] && kill -0 "$xs_program_pid" 2>/dev/null; then
     echo "the program is still running"
     # Where its threads stand, when asked for and gdb is at hand: for a program that hangs.
@@ -216,6 +223,22 @@ xs_answer() {
     done
   done
   xs_fail "window '$(xdotool getwindowname "$w" 2>/dev/null)' stayed after $tries answers"
+}
+
+# Closes window $1 as its title bar's close button does, which a window manager turns into the
+# WM_DELETE_WINDOW message to the window; there is no window manager here to do it.
+xs_close() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1], 0))
+protocols, delete = d.intern_atom("WM_PROTOCOLS"), d.intern_atom("WM_DELETE_WINDOW")
+event = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                     data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+w.send_event(event, event_mask=X.NoEventMask)
+d.sync()
+PY
 }
 
 xs_press_return() {
