@@ -9,8 +9,9 @@ a window's title; NAME and ROLE an accessible's name and role name ("link", "men
   windows            each of its windows on the screen: role, then title, tab-separated
   box [X Y]          the message box in front, or the one at X, Y on the screen: its title,
                      then its texts, one a line
-  page WINDOW        what the window shows: "ROLE<tab>NAME" for each label, link, button and
-                     picture on the screen, then "text<tab>FIRST LINE" for each text view
+  page WINDOW [FILE] what the window shows: "ROLE<tab>NAME" for each label, link, button and
+                     picture on the screen, then "text<tab>FIRST LINE" for each text view;
+                     with FILE, only if its text views show the text in FILE, as text-is
   text-is WINDOW FILE
                      whether the window's text view shows the text in FILE (both with their
                      white space run together); says where they part when not
@@ -107,6 +108,17 @@ def text_views(win):
     return views
 
 
+def text_is(win, path):
+    with open(path, encoding="utf-8") as f:
+        want = " ".join(f.read().split())
+    got = " ".join(" ".join(text_of(v).split()) for v in text_views(win))
+    if got != want:
+        at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
+                  min(len(got), len(want)))
+        fail(f"the text parts from the file's at character {at}: "
+             f"shown '{got[max(0, at - 30):at + 30]}', file '{want[max(0, at - 30):at + 30]}'")
+
+
 def run(app, command, args):
     if command == "windows":
         for w in windows(app):
@@ -132,6 +144,8 @@ def run(app, command, args):
                 print(acc.get_name())
     elif command == "page":
         win = window(app, args[0])
+        if len(args) > 1:
+            text_is(win, args[1])
         for acc in descendants(win):
             if acc.get_role() in PAGE_ROLES and showing(acc) and acc.get_name():
                 print(f"{acc.get_role_name()}\t{acc.get_name()}")
@@ -139,14 +153,7 @@ def run(app, command, args):
             lines = text_of(view).strip().splitlines()
             print(f"text\t{lines[0] if lines else ''}")
     elif command == "text-is":
-        with open(args[1], encoding="utf-8") as f:
-            want = " ".join(f.read().split())
-        got = " ".join(" ".join(text_of(v).split()) for v in text_views(window(app, args[0])))
-        if got != want:
-            at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
-                      min(len(got), len(want)))
-            fail(f"the text parts from the file's at character {at}: "
-                 f"shown '{got[max(0, at - 30):at + 30]}', file '{want[max(0, at - 30):at + 30]}'")
+        text_is(window(app, args[0]), args[1])
     elif command == "where":
         acc = find(app, args[0], args[1])
         box = Atspi.Component.get_extents(acc, Atspi.CoordType.SCREEN)

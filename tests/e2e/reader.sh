@@ -8,13 +8,18 @@
 #   reader_logs                      # the buses' messages and the program's tree, on failure
 #   reader box                       # atspi.py's commands, on the program
 #
-# The buses write their messages to a log of their own, printed with the test's on failure.
+# The buses write their messages to a log of their own, printed with the test's on failure. The
+# accessibility bus puts its socket in the runtime folder (else in the home's cache, where
+# every other test's bus would take its place): a folder of the test's own.
 if [ -z "${READER_BUS_LOG:-}" ]; then
-  READER_BUS_LOG=$(mktemp)
-  export READER_BUS_LOG
-  exec 3>&1 4>&2
-  exec dbus-run-session -- bash -c 'exec 1>&3 2>&4 3>&- 4>&-; exec bash "$@"' bash "$0" "$@" \
-    >"$READER_BUS_LOG" 2>&1
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  READER_BUS_LOG="$XDG_RUNTIME_DIR/bus.log"
+  export XDG_RUNTIME_DIR READER_BUS_LOG
+  reader_status=0
+  dbus-run-session -- bash -c 'exec 1>&3 2>&4 3>&- 4>&-; exec bash "$@"' bash "$0" "$@" \
+    3>&1 4>&2 >"$READER_BUS_LOG" 2>&1 || reader_status=$?
+  rm -rf "$XDG_RUNTIME_DIR"
+  exit "$reader_status"
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 reader_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -31,9 +36,8 @@ reader_tree() {
 }
 
 # Hands the buses' log and the tree to xsession.sh's failure report; call once it is sourced.
-# shellcheck disable=SC2034,SC2154  # xsession.sh's
+# shellcheck disable=SC2034  # xsession.sh's
 reader_logs() {
-  mv "$READER_BUS_LOG" "$work/bus.log"
-  xs_more_logs+=("$work/bus.log")
+  xs_more_logs+=("$READER_BUS_LOG")
   xs_more_screen=reader_tree
 }

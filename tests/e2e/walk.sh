@@ -7,7 +7,7 @@
 #   - every link of every page, each opening its deep-dive, film, Kepler or retrogradation
 #     window, checked by its title and its text, and closed as a user closes it;
 #   - every "Approfondimenti" and "Filmati" command;
-#   - the music: "Audio" off and on, each motif;
+#   - the music: "Audio" off and on, each motif, heard on a sound server of the test's own;
 #   - the page and the deep-dive printed to PDF files through the print dialog;
 #   - the keyboard: menus by their access keys, a link by Tab and Enter;
 #   - a link followed by the screen reader's action, as the links are listed to it.
@@ -223,6 +223,7 @@ audio_is() {
 # ----- 1. the credits -----
 xs_step="the credits"
 xs_start_server
+xs_start_sound
 start=$SECONDS
 xs_start_program "$program" "$folder"
 xs_wait "the main window" 30 xs_find_main
@@ -328,6 +329,22 @@ check_opened "L'Almagesto"
 
 # ----- 6. the music -----
 xs_step="the music"
+# The program's streams on the sound server, "INDEX CORKED" a line ("no" while it sounds).
+streams() {
+  pactl list sink-inputs 2>/dev/null | awk -v pid="$xs_program_pid" '
+    /^Sink Input #/ { index_ = substr($3, 2) }
+    /^\tCorked:/ { corked = $2 }
+    /application.process.id = / { gsub(/"/, "", $3); if ($3 == pid) print index_, corked }'
+}
+# Whether the music sounds, in a stream other than $1 when given.
+sounding() {
+  local sounding
+  sounding=$(streams | awk '$2 == "no" { print $1 }')
+  [ -n "$sounding" ] && { [ -z "${1:-}" ] || ! grep -qx "$1" <<<"$sounding"; }
+}
+silent() {
+  [ -z "$(streams)" ]
+}
 motif_is() {
   local n
   for n in 1 2 3; do
@@ -342,14 +359,20 @@ motifs_enabled() {
 audio_off() { audio_is off && motifs_enabled not; }
 audio_on() { audio_is on && motifs_enabled; }
 xs_wait "'Audio' checked with 'Motivo 3' at start-up" 10 eval 'audio_on && motif_is 3'
+xs_wait "the music sounding" 10 sounding
 menu_command Opzioni Audio
 xs_wait "'Audio' unchecked and the motifs disabled" 10 audio_off
+xs_wait "the music's stream gone with 'Audio' off" 10 silent
 # "Audio" is the first command of "Opzioni".
 keys_to_main alt+o Return
 xs_wait "'Audio' checked and the motifs enabled again" 10 audio_on
+xs_wait "the music sounding again within a tick" 10 sounding
+# Each motif starts anew, in a stream of its own.
 for n in 1 2 3; do
+  before=$(streams | awk '$2 == "no" { print $1 }' | tail -n 1)
   menu_command Opzioni "Motivo $n"
   xs_wait "'Motivo $n' chosen" 10 motif_is "$n"
+  xs_wait "'Motivo $n' sounding in a new stream" 10 sounding "$before"
 done
 keys_to_main alt+o Down Down Return
 xs_wait "'Motivo 2' chosen from the keyboard" 10 motif_is 2

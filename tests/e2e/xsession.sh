@@ -26,6 +26,7 @@ xs_server_log="$work/xvfb.log"
 xs_program_log="$work/program.log"
 xs_server_pid=""
 xs_program_pid=""
+xs_sound_pid=""
 # How many times the program's own windows had to be answered.
 xs_answered=0
 xs_reported=""
@@ -45,6 +46,7 @@ xs_cleanup() {
     xs_print_logs
   fi
   xs_stop "$xs_program_pid"
+  xs_stop "$xs_sound_pid"
   xs_stop "$xs_server_pid"
   rm -rf "$work"
   return "$status"
@@ -132,6 +134,24 @@ xs_start_server() {
   [ -n "$display" ] || xs_fail "Xvfb gave no display number within 20 s"
   export DISPLAY=":$display"
   xdpyinfo >/dev/null 2>&1 || xs_fail "no X server answers on $DISPLAY"
+}
+
+# A sound server of our own, PulseAudio with a null sink, for the programs started after it:
+# they play into it as into a desktop's, and `pactl list sink-inputs` shows each stream with its
+# process and whether it is corked. Its socket goes in a runtime folder of the test's own.
+xs_start_sound() {
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
+    --load=module-null-sink --load=module-native-protocol-unix 2>"$work/pulseaudio.log" &
+  xs_sound_pid=$!
+  xs_more_logs+=("$work/pulseaudio.log")
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && return 0
+    kill -0 "$xs_sound_pid" 2>/dev/null || xs_fail "the sound server ended: $(cat "$work/pulseaudio.log")"
+    sleep 0.1
+  done
+  xs_fail "the sound server did not answer within 10 s: $(cat "$work/pulseaudio.log")"
 }
 
 # Starts program $1 in folder $2 (the scratch folder if none is given), its output kept for
