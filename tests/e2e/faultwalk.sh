@@ -21,8 +21,8 @@ reader_logs
 
 main_title="Quelvaro - Programma di Dalvenno  Lorsenna"
 
-# Each file where the reader meets it ("FILE|KIND|PAGE|ACTION"): its kind, the page it is used on or reached from, and
-# what the reader does there ("-": showing the page is the use; at start-up for page 1).
+# Each file where the reader meets it ("FILE|KIND|PAGE|ACTION"): its kind, the page it is used
+# on or reached from, and what the reader does there ("-": showing the page is the use; at start-up for page 1).
 uses=(
   "testi/1.rtf|text|1|-" "testi/Inadeguatezza.rtf|text|2|-" "testi/copernico.rtf|text|3|-"
   "testi/brahe.rtf|text|4|-" "testi/keplero.rtf|text|5|-" "testi/fedescienza.rtf|text|6|-"
@@ -67,7 +67,8 @@ for content in testi Pic moovie Audio; do
 done
 mkdir -p "$work/texts"
 for page in 1 2 3 4 5 6; do
-  "$folder/quelvaro-rtf" "$folder/testi/${page_texts[page]}.rtf" >"$work/texts/${page_texts[page]}.txt"
+  text=${page_texts[page]}
+  "$folder/quelvaro-rtf" "$folder/testi/$text.rtf" >"$work/texts/$text.txt"
 done
 
 # ----- the screen -----
@@ -120,6 +121,7 @@ collect_boxes() {
     done
     box_read || said="(not read over AT-SPI: $(reader box 2>&1))"
     boxes+=("$(paste -sd '|' <<<"$said")")
+    import -window root "$work/box-${#boxes[@]}.png" 2>/dev/null || true
     answer_box "$w"
   done
   for w in $(xdotool search --onlyvisible --name "^Informazioni$" 2>/dev/null || true); do
@@ -210,6 +212,20 @@ sys.stdout.buffer.write(random.Random(sys.argv[1]).randbytes(int(sys.argv[2])))'
 
 # ----- the cases -----
 
+# Notes a case that went wrong, with a screenshot and the program's messages kept beside it.
+kept=${E2E_KEEP:-}
+case_failed() {
+  [ -n "$kept" ] || kept=$(mktemp -d "${TMPDIR:-/tmp}/e2e-faults.XXXXXX")
+  local name="case-$cases" shot
+  import -window root "$kept/$name.png" 2>/dev/null || true
+  for shot in "$work"/box-*.png; do
+    [ -f "$shot" ] && cp "$shot" "$kept/$name-$(basename "$shot")"
+  done
+  cp "$xs_program_log" "$kept/$name.log"
+  local where="the screen: $kept/$name.png, each box as it came up beside it"
+  failures+=("$file $how: $* ($where; the program: $kept/$name.log)")
+}
+
 xs_start_server
 start=$SECONDS
 cases=0
@@ -226,6 +242,7 @@ for use in "${uses[@]}"; do
     cp -a "$work/base" "$case_folder"
     damage "$file" "$how"
     boxes=() boxes_seen=() credits_closed=""
+    rm -f "$work"/box-*.png
     # The pointer away from where the last case left it: over "Chiudi" it would not move
     # when the credits came up under it, and "Chiudi" would not light.
     xdotool mousemove 0 0
@@ -251,27 +268,32 @@ for use in "${uses[@]}"; do
       esac
     fi
     xs_wait "the error box for $written" 15 one_box_answered
-    if [ "$kind" = film ]; then
-      [ -z "$(xs_windows_named "^(Filmato|Le tre Leggi di Keplero)")" ] ||
-        failures+=("$file $how: a film window came up for a film that failed")
+    if [ "$kind" = film ] && [ -n "$(xs_windows_named "^(Filmato|Le tre Leggi di Keplero)")" ]; then
+      case_failed "a film window came up for a film that failed"
     fi
-    # Still usable: another page, whole.
+    # Still usable: another page, whole. A key pressed as a box comes up goes to the box, so
+    # the page is asked for again, as a reader would, if it does not come.
     other=$([ "$page" = 6 ] && echo 1 || echo 6)
-    choose_page "$other"
-    xs_until 15 page_is "$other" || failures+=("$file $how: page $other is not shown whole after the box")
-    # No other box: the one the file must get, once; for a motif also, once, the music's next tick failing
-    # on the player the failed command left closed.
-    right=0 others=()
+    shown=""
+    for _ in 1 2 3; do
+      choose_page "$other"
+      xs_until 5 page_is "$other" && shown=1 && break
+    done
+    [ -n "$shown" ] || case_failed "page $other is not shown whole after the box"
+    # No other box: the one the file must get, once; for a motif also, once, the music's next
+    # tick failing on the player that the failed command left closed.
+    right=0 ticks=0
     for box in "${boxes[@]}"; do
-      if box_is_right "$written" "$kind" "$box" && [ "$right" = 0 ]; then
+      if [ "$right" = 0 ] && box_is_right "$written" "$kind" "$box"; then
         right=1
-      elif [ "$kind" = motif ] && [ "$box" = "quelvaro|No MCI device open." ] && [ "${#others[@]}" = 0 ]; then
-        others+=("$box")
+      elif [ "$kind" = motif ] && [ "$ticks" = 0 ] && [ "$box" = "quelvaro|No MCI device open." ]
+      then
+        ticks=1
       else
         right=wrong
       fi
     done
-    [ "$right" = 1 ] || failures+=("$file $how: the boxes say: ${boxes[*]}")
+    [ "$right" = 1 ] || case_failed "the boxes say: ${boxes[*]}"
     kill -0 "$xs_program_pid" 2>/dev/null || xs_fail "the program ended"
     xs_stop "$xs_program_pid"
     xs_program_pid=""
@@ -279,6 +301,7 @@ for use in "${uses[@]}"; do
 done
 rm -rf "$work/case" "$work/base"
 
+xs_step=""
 [ "$cases" -gt 0 ] || xs_fail "no case matches '$FAULTWALK_ONLY'"
 if [ "${#failures[@]}" -gt 0 ]; then
   printf '%s\n' "${failures[@]}"

@@ -201,7 +201,9 @@ check_opened() {
       ;;
     retro)
       xs_wait "the retrogradation window" 15 find_window retro "^Retrogradazione di Marte$"
-      retro_text() { reader text-is "Retrogradazione di Marte" "$work/texts/retro.txt" 2>"$work/why"; }
+      retro_text() {
+        reader text-is "Retrogradazione di Marte" "$work/texts/retro.txt" 2>"$work/why"
+      }
       xs_until 15 retro_text || xs_fail "the retrogradation window's text: $(cat "$work/why")"
       xs_close "$retro"
       xs_wait "the retrogradation window closed" 10 gone "$retro"

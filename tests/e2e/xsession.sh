@@ -148,7 +148,8 @@ xs_start_sound() {
   xs_more_logs+=("$work/pulseaudio.log")
   for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$xs_sound_pid" 2>/dev/null || xs_fail "the sound server ended: $(cat "$work/pulseaudio.log")"
+    kill -0 "$xs_sound_pid" 2>/dev/null ||
+      xs_fail "the sound server ended: $(cat "$work/pulseaudio.log")"
     sleep 0.1
   done
   xs_fail "the sound server did not answer within 10 s: $(cat "$work/pulseaudio.log")"
