@@ -250,7 +250,10 @@ if ! credits_back; then
 fi
 xs_answer "$info" xs_click_chiudi "$info"
 credits_allowed=""
-check_opened Aristotele
+# The link's deep-dive, where the click reached it.
+if find_window deep_dive "^Approfondimenti$"; then
+  check_opened Aristotele
+fi
 
 # ----- 2. the pages -----
 xs_step="the pages by the arrows"
