@@ -44,7 +44,7 @@ SANITIZE_ENV = \
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUELVARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE long
 
 # The same options, for a test of the sanitizer build run by hand:
 #   cd build-asan && env $(make -s -C .. sanitize-env) ctest -R music

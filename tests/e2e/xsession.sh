@@ -26,6 +26,7 @@ xs_server_log="$work/xvfb.log"
 xs_program_log="$work/program.log"
 xs_server_pid=""
 xs_program_pid=""
+xs_sound_pid=""
 # How many times the program's own windows had to be answered.
 xs_answered=0
 xs_reported=""
@@ -39,6 +40,9 @@ xs_patience=${XS_PATIENCE:-1}
 # The screen of the server, and the display scale the program is started at.
 xs_screen=1280x1024x24
 xs_scale=1
+# More logs for the failure report, and a command that says more of the screen there.
+xs_more_logs=()
+xs_more_screen=""
 
 xs_cleanup() {
   local status=$?
@@ -55,6 +59,7 @@ xs_cleanup() {
     xs_print_logs
     status=1
   fi
+  xs_stop "$xs_sound_pid"
   xs_stop "$xs_server_pid"
   rm -rf "$work"
   exit "$status"
@@ -75,7 +80,7 @@ xs_stop() {
 
 xs_print_logs() {
   local log
-  for log in "$xs_server_log" "$xs_program_log"; do
+  for log in "$xs_server_log" "$xs_program_log" "${xs_more_logs[@]}"; do
     [ -f "$log" ] || continue
     echo "----- $(basename "$log") -----"
     cat "$log"
@@ -84,7 +89,7 @@ xs_print_logs() {
 }
 
 # What the screen shows, for the failure report: the windows on it, the one with the input
-# focus, and a screenshot (at-failure.png, kept with the others under E2E_KEEP).
+# focus, and a screenshot (at-failure.png, kept in E2E_KEEP or a folder of its own in TMPDIR).
 xs_print_screen() {
   local w
   [ -n "${DISPLAY:-}" ] || return 0
@@ -96,6 +101,10 @@ xs_print_screen() {
   w=$(xdotool getwindowfocus 2>/dev/null) || w="none"
   echo "input focus: $w"
   import -window root "$work/at-failure.png" 2>/dev/null || true
+  # The scratch folder goes with the test: the screenshot is kept where it can be looked at.
+  local kept=${E2E_KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/e2e-failure.XXXXXX")}
+  cp "$work/at-failure.png" "$kept/" 2>/dev/null && echo "screenshot: $kept/at-failure.png"
+  [ -z "$xs_more_screen" ] || "$xs_more_screen" || true
   if [ -n "$xs_program_pid" ] && kill -0 "$xs_program_pid" 2>/dev/null; then
     echo "the program is still running"
     # Where its threads stand, when asked for and gdb is at hand: for a program that hangs.
@@ -138,6 +147,25 @@ xs_start_server() {
   [ -n "$display" ] || xs_fail "Xvfb gave no display number within 20 s"
   export DISPLAY=":$display"
   xdpyinfo >/dev/null 2>&1 || xs_fail "no X server answers on $DISPLAY"
+}
+
+# A sound server of our own, PulseAudio with a null sink, for the programs started after it:
+# they play into it as into a desktop's, and `pactl list sink-inputs` shows each stream with its
+# process and whether it is corked. Its socket goes in a runtime folder of the test's own.
+xs_start_sound() {
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
+    --load=module-null-sink --load=module-native-protocol-unix 2>"$work/pulseaudio.log" &
+  xs_sound_pid=$!
+  xs_more_logs+=("$work/pulseaudio.log")
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && return 0
+    kill -0 "$xs_sound_pid" 2>/dev/null ||
+      xs_fail "the sound server ended: $(cat "$work/pulseaudio.log")"
+    sleep 0.1
+  done
+  xs_fail "the sound server did not answer within 10 s: $(cat "$work/pulseaudio.log")"
 }
 
 # Starts program $1 in folder $2 (the scratch folder if none is given), its output kept for
@@ -229,6 +257,22 @@ xs_answer() {
     done
   done
   xs_fail "window '$(xdotool getwindowname "$w" 2>/dev/null)' stayed after $tries answers"
+}
+
+# Closes window $1 as its title bar's close button does, which a window manager turns into the
+# WM_DELETE_WINDOW message to the window; there is no window manager here to do it.
+xs_close() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1], 0))
+protocols, delete = d.intern_atom("WM_PROTOCOLS"), d.intern_atom("WM_DELETE_WINDOW")
+event = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                     data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+w.send_event(event, event_mask=X.NoEventMask)
+d.sync()
+PY
 }
 
 xs_press_return() {
