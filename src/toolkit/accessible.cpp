@@ -2,6 +2,7 @@
 
 #include "label.h"
 #include "picture.h"
+#include "statusbar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -61,10 +62,34 @@ private:
     Label *m_label;
 };
 
+// A status bar reads as its text: the page's chapter, the deep-dive's title.
+class StatusBarAccessible : public QAccessibleWidget
+{
+public:
+    explicit StatusBarAccessible(StatusBar *bar)
+        : QAccessibleWidget(bar, QAccessible::StatusBar), m_bar(bar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && m_bar->accessibleName().isEmpty()) {
+            return m_bar->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    StatusBar *m_bar;
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("toolkit::Label")) {
         return new LabelAccessible(static_cast<Label *>(object));
+    }
+    if (className == QLatin1String("toolkit::StatusBar")) {
+        return new StatusBarAccessible(static_cast<StatusBar *>(object));
     }
     if (className == QLatin1String("toolkit::Picture")) {
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);

@@ -1,5 +1,6 @@
 #include "statusbar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -12,8 +13,14 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
 
 void StatusBar::setText(const QString &text)
 {
+    if (text == m_text) {
+        return;
+    }
     m_text = text;
     update();
+    // A screen reader hears the new text.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void StatusBar::paintEvent(QPaintEvent *)

@@ -11,6 +11,7 @@
 #include "moovie.h"
 #include "picture.h"
 #include "playerbar.h"
+#include "statusbar.h"
 #include "richview.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,10 @@ private slots:
             const QString said = iface->text(QAccessible::Name);
             QVERIFY2(said.size() > 15, qPrintable(p->fileName() + QStringLiteral(": ") + said));
         }
+        // The status bar reads as the page's chapter.
+        QCOMPARE(reader(Form1->StatusBar1)->role(), QAccessible::StatusBar);
+        QCOMPARE(reader(Form1->StatusBar1)->text(QAccessible::Name), Form1->StatusBar1->text());
+        QVERIFY(Form1->StatusBar1->text().startsWith(QString::number(page) + '.'));
         // The two portraits and diagrams of a page are told apart.
         QVERIFY(reader(Form1->Image2)->text(QAccessible::Name) !=
                 reader(Form1->Image3)->text(QAccessible::Name));
@@ -106,6 +111,8 @@ private slots:
         press(Form1->Label6);
         QVERIFY(AppForm->isVisible());
         QCOMPARE(AppForm->RichEdit1->toPlainText().trimmed(), ProgramFixture::textOf("almagesto"));
+        QCOMPARE(reader(AppForm->StatusBar1)->text(QAccessible::Name),
+                 QStringLiteral("Tolomeo e l'Almagesto"));
         press(Form1->Label4);
         QCOMPARE(PageNumber, 1);
     }

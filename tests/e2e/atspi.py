@@ -37,7 +37,8 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 WINDOW_ROLES = {Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.ALERT, Atspi.Role.WINDOW}
 TEXT_ROLES = {Atspi.Role.TEXT, Atspi.Role.DOCUMENT_TEXT, Atspi.Role.PARAGRAPH}
-PAGE_ROLES = {Atspi.Role.LABEL, Atspi.Role.LINK, Atspi.Role.PUSH_BUTTON, Atspi.Role.IMAGE}
+PAGE_ROLES = {Atspi.Role.LABEL, Atspi.Role.LINK, Atspi.Role.PUSH_BUTTON, Atspi.Role.IMAGE,
+              Atspi.Role.STATUS_BAR}
 
 
 def fail(why):

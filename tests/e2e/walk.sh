@@ -137,13 +137,16 @@ keys_to_main() {
 
 # ----- reading the windows -----
 
-# Whether the main window shows page $1: its number, its links and nothing else, two pictures
-# told apart by their descriptions, and its text from its file.
+# Whether the main window shows page $1: its number, its chapter (its command's text) in the
+# status bar, its links and nothing else, two pictures told apart by their descriptions, and
+# its text from its file.
 page_is() {
   local page=$1 seen links want
   seen=$(reader page "$main_title" 2>&1) || { why=$seen; return 1; }
   why="the page number is not $page: $(tr '\n\t' '| ' <<<"$seen")"
   grep -qFx "label	$page" <<<"$seen" || return 1
+  why="the status bar does not read '${page_commands[page]}': $(tr '\n\t' '| ' <<<"$seen")"
+  grep -qF "status bar	${page_commands[page]}" <<<"$seen" || return 1
   links=$(sed -n 's/^link\t//p' <<<"$seen" | sort)
   want=$(tr '|' '\n' <<<"${page_links[page]}" | sort)
   why="page $page shows the links '$(tr '\n' '|' <<<"$links")', not '${page_links[page]}'"
