@@ -24,15 +24,18 @@ fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 reader_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The program started last, not one that has just ended and may still be listed.
+# The program started last, not one that has just ended and may still be listed; a test that
+# starts it through another program (strace) names its process in reader_pid.
+reader_pid=""
 reader() {
-  READER_PID=${xs_program_pid:-} "$reader_dir/atspi.py" quelvaro "$@"
+  READER_PID=${reader_pid:-${xs_program_pid:-}} "$reader_dir/atspi.py" quelvaro "$@"
 }
 
 # What the screen reader finds of the program, for the failure report.
 reader_tree() {
   echo "----- the program over AT-SPI -----"
-  READER_PID=${xs_program_pid:-} timeout 30 "$reader_dir/atspi.py" quelvaro tree 2>&1 || true
+  READER_PID=${reader_pid:-${xs_program_pid:-}} timeout 30 "$reader_dir/atspi.py" quelvaro tree 2>&1 ||
+    true
 }
 
 # Hands the buses' log and the tree to xsession.sh's failure report; call once it is sourced.

@@ -24,6 +24,11 @@ reader_logs
 # The print dialog offers its file in the home folder: a scratch one.
 export HOME="$work/home"
 mkdir -p "$HOME"
+# The whole walk runs under strace: the program writes nothing but the two prints asked for
+# and what the platform needs (writes-check.sh), and starts no program of its own.
+# shellcheck source=writes-check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/writes-check.sh"
+command -v strace >/dev/null || xs_fail "strace is not installed"
 
 for content in testi Pic moovie Audio; do
   [ -d "$folder/$content" ] || xs_fail "no folder '$content' beside the program"
@@ -230,7 +235,12 @@ xs_step="the credits"
 xs_start_server
 xs_start_sound
 start=$SECONDS
-xs_start_program "$program" "$folder"
+xs_start_program "$(command -v strace)" "$folder" "${wc_strace[@]}" "$work/trace.log" "$program"
+# The screen reader asks the program, not strace.
+traced() {
+  reader_pid=$(pgrep -o -P "$xs_program_pid" 2>/dev/null) && [ -n "$reader_pid" ]
+}
+xs_wait "the program under strace" 30 traced
 xs_wait "the main window" 30 xs_find_main
 xs_wait "the credits 'Informazioni'" 30 find_window info "^Informazioni$"
 # Closed by the title bar's button they stay pending: they come back when the main window is
@@ -339,7 +349,7 @@ check_opened "L'Almagesto"
 xs_step="the music"
 # The program's streams on the sound server, "INDEX CORKED" a line ("no" while it sounds).
 streams() {
-  pactl list sink-inputs 2>/dev/null | awk -v pid="$xs_program_pid" '
+  pactl list sink-inputs 2>/dev/null | awk -v pid="$reader_pid" '
     /^Sink Input #/ { index_ = substr($3, 2) }
     /^\tCorked:/ { corked = $2 }
     /application.process.id = / { gsub(/"/, "", $3); if ($3 == pid) print index_, corked }'
@@ -457,7 +467,11 @@ xs_step="the end"
 click_on "$main" "push button" "Pagina successiva"
 wait_page 3
 [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/walk-end.png"
+xs_step="reading the trace"
+xs_stop "$xs_program_pid"
+xs_program_pid=""
+wc_check "$work/trace.log" "$work/scheda.pdf" "$work/approfondimento.pdf"
 echo "e2e walk: the credits' cycle; 6 pages by the arrows, the menu and its keys; 19 links," \
   "13 reference and 5 film commands, each window checked and closed; Tab and Enter, and the" \
   "screen reader's action, on a link; the music off, on and its motifs; the page and a" \
-  "deep-dive printed to PDF; no message box; $((SECONDS - start)) s"
+  "deep-dive printed to PDF; no message box; nothing else written; $((SECONDS - start)) s"

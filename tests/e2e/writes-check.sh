@@ -12,29 +12,44 @@ wc_strace=(-f -qq --seccomp-bpf
   -e trace=openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,execve
   -o)
 
-wc_home=${HOME:-/root}
-wc_runtime=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -un)}
-wc_allowed=(
-  # the terminal and the null device
-  '^/dev/(null|tty|pts/)'
-  # the sound server's shared memory and its client cookie, to play at all
-  '^/dev/shm/pulse-shm-' "^$wc_home/\\.config/pulse(/|$)"
-  # GStreamer's registry of its plugins, written when it is first built or out of date
-  "^$wc_home/\\.cache/gstreamer-1\\.0(/|$)" "^$wc_home/\\.cache$"
-  # Qt's runtime folder, which it makes when the session gives none
-  "^$wc_runtime(/|$)"
-)
+# The files the platform may write, for the home and runtime folders the program was started
+# with (those the test has when it checks).
+wc_allowed() {
+  local home=${HOME:-/root} runtime=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -un)}
+  wc_allowed=(
+    # the terminal and the null device
+    '^/dev/(null|tty|pts/)'
+    # the sound server's shared memory and its client cookie, to play at all
+    '^/dev/shm/pulse-shm-' "^$home/\\.config/pulse(/|$)"
+    # GStreamer's registry of its plugins, written when it is first built or out of date
+    "^$home/\\.cache/gstreamer-1\\.0(/|$)" "^$home/\\.cache$"
+    # Qt's runtime folder, which it makes when the session gives none, and in it the file that
+    # GStreamer's code generator (ORC) maps its compiled sound conversions from, removed at once
+    "^$runtime(/|$)"
+  )
+}
+
+# The programs the platform may start: GStreamer's scanner of its plugins, which builds its
+# registry (above) where there is none or it is out of date.
+wc_started=('/gst-plugin-scanner"')
 
 # wc_check TRACE [PATH...]: fails the test if the trace shows a file written that is neither
 # allowed above nor one of the PATHs (what the user chose to write, a print to a file), or
-# any program started.
+# any other program started.
 wc_check() {
   local trace=$1 bad
   shift
   local extra=("$@")
-  bad=$(awk '
+  wc_allowed
+  bad=$(awk -v started="$(printf '%s\n' "${wc_started[@]}")" '
+    BEGIN { n = split(started, may, "\n") }
     / = -1 / || /resumed>.* = -1 / { next }
-    /execve\(/ { execs++; if (execs > 1) print "started: " $0; next }
+    /execve\(/ {
+      if (++execs == 1) next
+      for (i = 1; i <= n; i++) if (may[i] != "" && index($0, may[i])) next
+      print "started: " $0
+      next
+    }
     /(openat|open)\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ { next }
     { if (match($0, /"[^"]*"/)) print substr($0, RSTART + 1, RLENGTH - 2) "\t" $0 }
   ' "$trace" | while IFS= read -r line; do
