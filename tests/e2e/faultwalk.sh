@@ -17,6 +17,8 @@ folder=$(dirname "$program")
 source "$(dirname "${BASH_SOURCE[0]}")/reader.sh"
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=pages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/pages.sh"
 reader_logs
 
 main_title="Quelvaro - Programma di Dalvenno  Lorsenna"
@@ -50,26 +52,10 @@ uses=(
   "Audio/a038.wav|motif|1|-"
 )
 damages=(missing empty "cut to half" garbage)
-# The links each page shows, to tell a page shown whole.
-page_links=(""
-  "Aristotele|Tolomeo"
-  "L'Almagesto|Gli Epicicli|Il sistema aristotelico-tolemaico| Il problema della retrogradazione dei pianeti"
-  "Niccolò Copernico|Il sistema copernicano|De revolutionibus orbium coelesti"
-  "Tyco Brahe|Il sistema tyconico"
-  "Keplero|Il cosmo di Keplero|Le tre leggi di Keplero"
-  "Galilei|Galileo e il canocchiale|Il canocchiale|I processi|Metodo e filosofia"
-)
-page_texts=("" 1 Inadeguatezza copernico brahe keplero fedescienza)
 
 [ "${#uses[@]}" = 41 ] || xs_fail "the table lists ${#uses[@]} files, not 41"
-for content in testi Pic moovie Audio; do
-  [ -d "$folder/$content" ] || xs_fail "no folder '$content' beside the program"
-done
-mkdir -p "$work/texts"
-for page in 1 2 3 4 5 6; do
-  text=${page_texts[page]}
-  "$folder/quelvaro-rtf" "$folder/testi/$text.rtf" >"$work/texts/$text.txt"
-done
+xs_need_content "$folder"
+pages_read_texts "$folder"
 
 # ----- the screen -----
 

@@ -37,9 +37,7 @@ done
 exec_path=$(sed -n 's/^Exec=//p' "$entry")
 folder=$(sed -n 's/^Path=//p' "$entry")
 [ -x "$root$exec_path" ] || xs_fail "Exec=$exec_path is not in the package"
-for content in testi Pic moovie Audio; do
-  [ -d "$root$folder/$content" ] || xs_fail "Path=$folder holds no $content folder"
-done
+xs_need_content "$root$folder"
 
 xs_step="starting the installed program"
 xs_start_server

@@ -10,9 +10,7 @@ folder=$(dirname "$program")
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-for content in testi Pic moovie Audio; do
-  [ -d "$folder/$content" ] || xs_fail "no folder '$content' beside the program"
-done
+xs_need_content "$folder"
 
 # 1580 x 1130 and more fit on it.
 xs_screen=1800x1300x24

@@ -19,9 +19,7 @@ folder=$(dirname "$program")
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-for content in testi Pic moovie Audio; do
-  [ -d "$folder/$content" ] || xs_fail "no folder '$content' beside the program"
-done
+xs_need_content "$folder"
 # The face the program draws its texts in.
 regular=$(fc-match -f '%{file}' 'Liberation Sans:regular')
 bold=$(fc-match -f '%{file}' 'Liberation Sans:bold')

@@ -20,6 +20,8 @@ folder=$(dirname "$program")
 source "$(dirname "${BASH_SOURCE[0]}")/reader.sh"
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=pages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/pages.sh"
 reader_logs
 # The print dialog offers its file in the home folder: a scratch one.
 export HOME="$work/home"
@@ -30,24 +32,12 @@ mkdir -p "$HOME"
 source "$(dirname "${BASH_SOURCE[0]}")/writes-check.sh"
 command -v strace >/dev/null || xs_fail "strace is not installed"
 
-for content in testi Pic moovie Audio; do
-  [ -d "$folder/$content" ] || xs_fail "no folder '$content' beside the program"
-done
+xs_need_content "$folder"
 
 main_title="Quelvaro - Programma di Dalvenno  Lorsenna"
 
 # ----- the tables -----
 
-# The links each page shows, in the order Label6 to Label10.
-page_links=(""
-  "Aristotele|Tolomeo"
-  "L'Almagesto|Gli Epicicli|Il sistema aristotelico-tolemaico| Il problema della retrogradazione dei pianeti"
-  "Niccolò Copernico|Il sistema copernicano|De revolutionibus orbium coelesti"
-  "Tyco Brahe|Il sistema tyconico"
-  "Keplero|Il cosmo di Keplero|Le tre leggi di Keplero"
-  "Galilei|Galileo e il canocchiale|Il canocchiale|I processi|Metodo e filosofia"
-)
-page_texts=("" 1 Inadeguatezza copernico brahe keplero fedescienza)
 page_commands=(""
   "1. L'universo degli antichi e dei medioevali."
   "2. Inadeguatezza dell'astronomia e della fìsica tradizionali"
@@ -84,11 +74,7 @@ film_commands=(
   "Il cosmo di Keplero=Il cosmo di Keplero" "Il canocchiale=Il canocchiale"
 )
 
-# Each text as the program's own reader reads it, to compare with what the windows show.
-mkdir -p "$work/texts"
-for rtf in "$folder"/testi/*.rtf; do
-  "$folder/quelvaro-rtf" "$rtf" >"$work/texts/$(basename "$rtf" .rtf).txt"
-done
+pages_read_texts "$folder"
 
 # ----- watching the screen -----
 

@@ -179,6 +179,14 @@ xs_start_program() {
   xs_program_pid=$!
 }
 
+# Fails the test unless folder $1 holds the four content folders the program reads.
+xs_need_content() {
+  local content
+  for content in testi Pic moovie Audio; do
+    [ -d "$1/$content" ] || xs_fail "no folder '$content' in $1"
+  done
+}
+
 # The program's main window once it is on the screen; sets main.
 xs_find_main() {
   main=$(xdotool search --onlyvisible --name "^Quelvaro - Programma" 2>/dev/null | head -n 1) &&
