@@ -10,6 +10,7 @@
 #include "lists.h"
 #include "pictures.h"
 #include "props.h"
+#include "runinserter.h"
 #include "stylesheet.h"
 #include "tables.h"
 #include "tokenizer.h"
@@ -111,7 +112,7 @@ class Importer
 {
 public:
     Importer(QByteArrayView bytes, QTextDocument &doc)
-        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_tables(m_cur, m_colors, m_lists)
+        : m_tok(bytes), m_doc(doc), m_cur(&doc), m_runs(m_cur), m_tables(m_cur, m_colors, m_lists)
     {
         m_states.reserve(64);
         m_states.push_back(State{});
@@ -152,7 +153,13 @@ private:
         return d == Dest::Text || d == Dest::Footnote || d == Dest::Marker;
     }
     const Codepage &codepageFor(int font);
-    const QTextCharFormat &charFormat(const CharProps &p);
+    struct CachedFormat
+    {
+        QTextCharFormat format;
+        int index = -1; // the document's, once a run of the main flow has used it
+    };
+    CachedFormat &cachedFormat(const CharProps &p);
+    const QTextCharFormat &charFormat(const CharProps &p) { return cachedFormat(p).format; }
     QTextBlockFormat blockFormat(const ParaProps &p) const;
     const QTextBlockFormat &currentBlockFormat();
 
@@ -176,6 +183,7 @@ private:
     Tokenizer m_tok;
     QTextDocument &m_doc;
     QTextCursor m_cur;
+    RunInserter m_runs;
 
     std::vector<State> m_states;
     qsizetype m_overflow = 0;
@@ -204,7 +212,7 @@ private:
     char16_t m_highSurrogate = 0;
     int m_codepageFont = -2;
     const Codepage *m_codepage = nullptr;
-    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formatCache;
+    std::unordered_map<CharProps, CachedFormat, CharPropsHash> m_formatCache;
 
     // paragraph state of the block the cursor is in
     std::optional<ParaProps> m_blockProps;

@@ -592,7 +592,7 @@ void Importer::appendUnicode(int n)
         m_lists.numberingText(m_numberingBefore, static_cast<char16_t>(n));
 }
 
-const QTextCharFormat &Importer::charFormat(const CharProps &p)
+Importer::CachedFormat &Importer::cachedFormat(const CharProps &p)
 {
     // Built once per distinct set of properties: documents use few of them, many times.
     if (const auto it = m_formatCache.find(p); it != m_formatCache.end())
@@ -626,7 +626,7 @@ const QTextCharFormat &Importer::charFormat(const CharProps &p)
         f.setForeground(fg);
     if (const QColor bg = m_colors.at(p.bg); bg.isValid())
         f.setBackground(bg);
-    return m_formatCache.emplace(p, f).first->second;
+    return m_formatCache.emplace(p, CachedFormat{f}).first->second;
 }
 
 QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
@@ -731,8 +731,12 @@ void Importer::insertRun(const QString &text, const CharProps &chr)
     enterContent(st().para.level());
     if (m_tables.depth() > 0)
         m_tables.text(QString(text.constData(), text.size()), charFormat(chr));
-    else
-        m_cur.insertText(text, charFormat(chr));
+    else {
+        CachedFormat &f = cachedFormat(chr);
+        if (f.index < 0)
+            f.index = m_runs.formatIndex(f.format);
+        m_runs.insert(text, f.format, f.index);
+    }
 }
 
 void Importer::settleMarker(bool asText)

@@ -1,5 +1,6 @@
 // What the reader makes of RTF as word processors write it: text, formats, structure.
 #include "rtftest.h"
+#include "runinserter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -19,6 +20,9 @@ private slots:
     void encodings_data();
     void encodings();
     void longRuns();
+    void runsGoInAsInsertTextPutsThem_data();
+    void runsGoInAsInsertTextPutsThem();
+    void runsLeaveOtherCursorsValid();
     void charFormats_data();
     void charFormats();
     void fontFamilies();
@@ -252,6 +256,115 @@ void ReaderTest::longRuns()
             QCOMPARE(rawText(*doc), QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
         }
     }
+}
+
+namespace {
+
+// Everything a document holds of its text: each block's format and, fragment by fragment, its
+// text and character format.
+QString dump(const QTextDocument &doc)
+{
+    QString out;
+    QDebug d(&out);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        d << "block" << b.position() << b.blockFormat().properties() << "\n";
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            d << it.fragment().position() << it.fragment().text()
+              << it.fragment().charFormat().properties() << "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+void ReaderTest::runsGoInAsInsertTextPutsThem_data()
+{
+    QTest::addColumn<QStringList>("runs"); // each run in the next of three formats
+    QTest::addColumn<int>("selectFrom");   // -1: no selection before the last run
+
+    const QStringList breaks = {QStringLiteral("a\nb"), QStringLiteral("a\rb"),
+                                QStringLiteral("a\r\nb"), QStringLiteral("a\u2029b"),
+                                QStringLiteral("a\uFDD0b"), QStringLiteral("a\uFDD1b"),
+                                QStringLiteral("\n"), QStringLiteral("ab\n")};
+    QTest::newRow("plain runs") << QStringList{"Tolomeo ", "e ", "Copernico", " ", "."} << -1;
+    QTest::newRow("equal formats side by side") << QStringList{"a", "", "", "b", "c"} << -1;
+    QTest::newRow("line separator and tab are text")
+        << QStringList{QStringLiteral("a\u2028b"), "\t", QStringLiteral("\u00A0\u00AD")} << -1;
+    for (const QString &b : breaks)
+        QTest::addRow("block break %s", qPrintable(QString(b).toUtf8().toPercentEncoding()))
+            << QStringList{"prima ", b, " dopo"} << -1;
+    QStringList longRuns; // runs long enough to be read in blocks, a break anywhere in them
+    // U+FDD0 and U+FDD1 are the document's own marks for where a frame begins and ends.
+    for (const char16_t b : {u'\n', u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+        for (const int at : {0, 7, 8, 15, 16, 23}) {
+            QString run(24, u'x');
+            run[at] = QChar(b);
+            longRuns << run << QString(17, u'y');
+        }
+    }
+    QTest::newRow("block breaks in long runs") << longRuns << -1;
+    QTest::newRow("the cursor's selection replaced")
+        << QStringList{"uno due tre", "quattro"} << 4;
+}
+
+void ReaderTest::runsGoInAsInsertTextPutsThem()
+{
+    QFETCH(QStringList, runs);
+    QFETCH(int, selectFrom);
+    QTextCharFormat formats[3];
+    formats[1].setFontWeight(QFont::Bold);
+    formats[2].setFontItalic(true);
+    formats[2].setForeground(QColor(0x80, 0, 0));
+
+    QTextDocument byQt, byInserter;
+    QTextCursor qt(&byQt), ours(&byInserter);
+    rtf::RunInserter inserter(ours);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QTextCharFormat &f = formats[i % 3];
+        if (i == runs.size() - 1 && selectFrom >= 0) {
+            qt.setPosition(selectFrom, QTextCursor::KeepAnchor);
+            ours.setPosition(selectFrom, QTextCursor::KeepAnchor);
+        }
+        qt.insertText(runs[i], f);
+        inserter.insert(runs[i], f, inserter.formatIndex(f));
+        QCOMPARE(ours.position(), qt.position());
+        QCOMPARE(ours.anchor(), qt.anchor());
+    }
+    QCOMPARE(dump(byInserter), dump(byQt));
+    QCOMPARE(byInserter.blockCount(), byQt.blockCount());
+    // The document goes on taking edits as one Qt built would.
+    qt.insertText(QStringLiteral(" fine"));
+    ours.insertText(QStringLiteral(" fine"));
+    qt.movePosition(QTextCursor::Start);
+    ours.movePosition(QTextCursor::Start);
+    qt.insertBlock();
+    ours.insertBlock();
+    QCOMPARE(dump(byInserter), dump(byQt));
+}
+
+void ReaderTest::runsLeaveOtherCursorsValid()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("Brahe"));
+    QTextCursor before(&doc), at(&doc);
+    at.movePosition(QTextCursor::End);
+    rtf::RunInserter inserter(cursor);
+    const QTextCharFormat bold = [] {
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        return f;
+    }();
+    for (int i = 0; i < 1000; ++i)
+        inserter.insert(QStringLiteral(" Keplero"), bold, inserter.formatIndex(bold));
+    QCOMPARE(cursor.position(), 5 + 1000 * 8);
+    QCOMPARE(before.position(), 0);
+    QCOMPARE(at.position(), 5); // stays before the runs, where Qt would carry it after them
+    // Both still edit the document where they are.
+    at.insertText(QStringLiteral("!"));
+    before.insertText(QStringLiteral("Tycho "));
+    QVERIFY(doc.toPlainText().startsWith(QStringLiteral("Tycho Brahe! Keplero Keplero")));
+    QCOMPARE(cursor.position(), doc.characterCount() - 1);
 }
 
 void ReaderTest::charFormats_data()

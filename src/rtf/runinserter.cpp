@@ -1,0 +1,86 @@
+#include "runinserter.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Qt keeps the document's text, fragments and formats behind QTextDocumentPrivate; its
+// insert() is what QTextCursor::insertText itself calls for a text without block breaks.
+#include <private/qtextdocument_p.h>
+#include <private/qtextformat_p.h>
+
+static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0),
+              "RunInserter follows QTextCursor::insertText as Qt 6.4 has it: check it against "
+              "the new version's before building with it");
+
+namespace rtf {
+
+namespace {
+
+constexpr char16_t kBreaks[] = {u'\n', u'\r', QChar::ParagraphSeparator,
+                                QTextBeginningOfFrame.unicode(), QTextEndOfFrame.unicode()};
+
+// What QTextCursor::insertText turns into block breaks rather than text: none of it, in
+// almost every run.
+bool breaksBlocks(const QString &text)
+{
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        __m128i hit = _mm_setzero_si128();
+        for (const char16_t b : kBreaks)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(b))));
+        if (_mm_movemask_epi8(hit))
+            return true;
+    }
+#endif
+    for (; i < n; ++i) {
+        for (const char16_t b : kBreaks)
+            if (units[i] == b)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+RunInserter::RunInserter(QTextCursor &cursor)
+    : m_cur(cursor), m_doc(QTextDocumentPrivate::get(cursor.document()))
+{
+}
+
+int RunInserter::formatIndex(const QTextCharFormat &format) const
+{
+    // As QTextCursor::insertText indexes it: text is never a text object's anchor.
+    QTextCharFormat text = format;
+    text.clearProperty(QTextFormat::ObjectIndex);
+    return m_doc->formatCollection()->indexForFormat(text);
+}
+
+void RunInserter::insert(const QString &text, const QTextCharFormat &format, int index)
+{
+    if (text.isEmpty())
+        return;
+    if (m_cur.hasSelection() || breaksBlocks(text)) {
+        m_cur.insertText(text, format);
+        return;
+    }
+    const int pos = m_cur.position();
+    // The document moves every cursor at or after the insert, by walking all the buckets of
+    // its cursor set; blockCursorAdjustment is the document's own switch for leaving that
+    // to the caller, as it does itself when it moves text. The one cursor to move is ours.
+    const bool held = m_doc->blockCursorAdjustment;
+    m_doc->blockCursorAdjustment = true;
+    m_doc->insert(pos, text, index);
+    m_doc->blockCursorAdjustment = held;
+    m_cur.setPosition(pos + int(text.size()));
+}
+
+} // namespace rtf
