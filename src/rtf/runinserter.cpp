@@ -10,6 +10,7 @@
 
 // Qt keeps the document's text, fragments and formats behind QTextDocumentPrivate; its
 // insert() is what QTextCursor::insertText itself calls for a text without block breaks.
+#include <private/qtextcursor_p.h>
 #include <private/qtextdocument_p.h>
 #include <private/qtextformat_p.h>
 
@@ -80,7 +81,12 @@ void RunInserter::insert(const QString &text, const QTextCharFormat &format, int
     m_doc->blockCursorAdjustment = true;
     m_doc->insert(pos, text, index);
     m_doc->blockCursorAdjustment = held;
-    m_cur.setPosition(pos + int(text.size()));
+    // As the document would have moved it, without setPosition()'s check of the new position
+    // against the document's length, which walks the fragment tree: it is inside by now.
+    QTextCursorPrivate *cur = QTextCursorPrivate::getPrivate(&m_cur);
+    cur->setPosition(pos + int(text.size()));
+    cur->anchor = cur->adjusted_anchor = cur->position;
+    cur->setX();
 }
 
 } // namespace rtf
