@@ -22,8 +22,14 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kBreaks[] = {u'\n', u'\r', QChar::ParagraphSeparator,
-                                QTextBeginningOfFrame.unicode(), QTextEndOfFrame.unicode()};
+bool isBreak(char16_t u)
+{
+    if (u <= u'\r')
+        return u == u'\n' || u == u'\r';
+    return u >= QChar::ParagraphSeparator &&
+           (u == QChar::ParagraphSeparator || u == QTextBeginningOfFrame.unicode() ||
+            u == QTextEndOfFrame.unicode());
+}
 
 // What QTextCursor::insertText turns into block breaks rather than text: none of it, in
 // almost every run.
@@ -31,22 +37,30 @@ bool breaksBlocks(const QString &text)
 {
     const auto *units = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
-    qsizetype i = 0;
 #if defined(__SSE2__)
-    for (; n - i >= 8; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        __m128i hit = _mm_setzero_si128();
-        for (const char16_t b : kBreaks)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(b))));
-        if (_mm_movemask_epi8(hit))
-            return true;
+    if (n >= 8) {
+        const auto hits = [units](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\n')),
+                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\r')));
+            hit = _mm_or_si128(
+                hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(QChar::ParagraphSeparator))));
+            hit = _mm_or_si128(
+                hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(QTextBeginningOfFrame.unicode()))));
+            hit = _mm_or_si128(
+                hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(QTextEndOfFrame.unicode()))));
+            return _mm_movemask_epi8(hit) != 0;
+        };
+        // Blocks of eight, the last one ending at the end (over part of the one before).
+        for (qsizetype i = 0; i < n - 8; i += 8)
+            if (hits(i))
+                return true;
+        return hits(n - 8);
     }
 #endif
-    for (; i < n; ++i) {
-        for (const char16_t b : kBreaks)
-            if (units[i] == b)
-                return true;
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        if (isBreak(units[i]))
+            return true;
     return false;
 }
 

@@ -296,8 +296,8 @@ void ReaderTest::runsGoInAsInsertTextPutsThem_data()
     QStringList longRuns; // runs long enough to be read in blocks, a break anywhere in them
     // U+FDD0 and U+FDD1 are the document's own marks for where a frame begins and ends.
     for (const char16_t b : {u'\n', u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
-        for (const int at : {0, 7, 8, 15, 16, 23}) {
-            QString run(24, u'x');
+        for (const int at : {0, 7, 8, 12, 13, 20}) {
+            QString run(21, u'x'); // read as 0-7, 8-15 and 13-20
             run[at] = QChar(b);
             longRuns << run << QString(17, u'y');
         }
