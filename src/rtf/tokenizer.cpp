@@ -1,7 +1,12 @@
 #include "tokenizer.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rtf {
 
@@ -49,6 +54,26 @@ inline int hexValue(char c)
     return c - 'A' + 10;
 }
 
+// Where the bytes from p stop being text: the first brace, backslash or line break, or end.
+inline const char *plainEnd(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(is('{'), is('}')),
+                         _mm_or_si128(_mm_or_si128(is('\\'), is('\r')), is('\n')));
+        if (const int mask = _mm_movemask_epi8(special))
+            return p + std::countr_zero(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && cls(*p) != Special)
+        ++p;
+    return p;
+}
+
 } // namespace
 
 Token Tokenizer::next()
@@ -72,8 +97,7 @@ Token Tokenizer::next()
             return control();
         default: {
             const char *s = m_p;
-            while (m_p < m_end && cls(*m_p) != Special)
-                ++m_p;
+            m_p = plainEnd(m_p, m_end);
             t.kind = TokenKind::Text;
             t.text = QByteArrayView(s, m_p - s);
             return t;

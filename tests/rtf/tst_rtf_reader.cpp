@@ -245,6 +245,12 @@ void ReaderTest::longRuns()
         {cp1252, "\x01", QString(), u'x', u'y'}, // a control character is dropped
         {cp1252, "\x7F", QStringLiteral("\u007F"), u'x', u'y'},
         {cp1252, "\\~", QStringLiteral("\u00A0"), u'x', u'y'},
+        // What ends a run of text in the file, wherever it falls in the run.
+        {cp1252, "\r\n", QString(), u'x', u'y'},
+        {cp1252, "\n", QString(), u'x', u'y'},
+        {cp1252, "{}", QString(), u'x', u'y'},
+        {cp1252, "\\\\", QStringLiteral("\\"), u'x', u'y'},
+        {cp1252, "\\}", QStringLiteral("}"), u'x', u'y'},
         // The Symbol font's bytes are its own letters, ASCII ones too.
         {"\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 ", "a", QStringLiteral("\u03B1"),
          u'\u03BE', u'\u03C8'},
