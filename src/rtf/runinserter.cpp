@@ -91,10 +91,16 @@ void RunInserter::insert(const QString &text, const QTextCharFormat &format, int
     // The document moves every cursor at or after the insert, by walking all the buckets of
     // its cursor set; blockCursorAdjustment is the document's own switch for leaving that
     // to the caller, as it does itself when it moves text. The one cursor to move is ours.
-    const bool held = m_doc->blockCursorAdjustment;
-    m_doc->blockCursorAdjustment = true;
-    m_doc->insert(pos, text, index);
-    m_doc->blockCursorAdjustment = held;
+    {
+        struct Hold // a bit-field: no QScopedValueRollback
+        {
+            QTextDocumentPrivate *doc;
+            const bool was = doc->blockCursorAdjustment;
+            ~Hold() { doc->blockCursorAdjustment = was; }
+        } hold{m_doc};
+        m_doc->blockCursorAdjustment = true;
+        m_doc->insert(pos, text, index);
+    }
     // As the document would have moved it, without setPosition()'s check of the new position
     // against the document's length, which walks the fragment tree: it is inside by now.
     QTextCursorPrivate *cur = QTextCursorPrivate::getPrivate(&m_cur);
