@@ -290,9 +290,13 @@ xs_press_return() {
 # "Chiudi" lies at 448,313 in the credits' 509 x 351 window, 54 x 24 (at a display scale of 1).
 # The click waits until "Chiudi" has lit blue under the pointer (at most two seconds): then the
 # window is taking the pointer's events, and the click is not lost to a window still coming up.
+# The credits are raised first, as a window manager keeps a modal window above the one it
+# blocks: here nothing does, and a click into the main window raised just as the credits came
+# up would leave "Chiudi" beneath it, out of the pointer's reach.
 xs_click_chiudi() {
   # shellcheck disable=SC2034  # all set by the eval
   local geometry X Y WIDTH HEIGHT SCREEN WINDOW blue
+  xdotool windowraise "$1" 2>/dev/null || return 1
   geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
   eval "$geometry"
   local s=$xs_scale
