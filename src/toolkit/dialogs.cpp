@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -39,6 +40,21 @@ protected:
 private:
     QEventLoop *m_loop;
 };
+
+// Makes `window` a dialog of `owner` to the window system, as a window shown modally is: a
+// window manager keeps it above the window it blocks, so that a click into that window cannot
+// bury it beneath a window that no longer answers. With no owner it is a dialog of the whole
+// program. The window keeps its title-bar buttons.
+void makeDialogOf(QWidget *window, QWidget *owner)
+{
+    if (window->windowType() != Qt::Dialog) {
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
+    window->winId(); // the window system's window, for its owner to be set on
+    if (QWindow *handle = window->windowHandle()) {
+        handle->setTransientParent(owner && owner != window ? owner->windowHandle() : nullptr);
+    }
+}
 
 class RealResponder final : public Responder
 {
@@ -74,6 +90,7 @@ public:
         QEventLoop loop;
         ModalWatcher watcher(window, &loop);
         window->setWindowModality(Qt::ApplicationModal);
+        makeDialogOf(window, before);
         window->show();
         window->raise();
         window->activateWindow();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <functional>
@@ -24,6 +25,7 @@ public:
     QList<std::function<void(QWidget *)>> steps; // one for each showing, in turn
     int shown = 0;
     bool blockedInput = true;
+    bool dialogOfMain = true;
 
     void showModal(QWidget *window) override
     {
@@ -39,6 +41,9 @@ public:
                               Form1->Label2->mapTo(Form1, Form1->Label2->rect().center()));
             blockedInput =
                 blockedInput && QApplication::activeModalWidget() == window && PageNumber == page;
+            // ... and to the window system they are a dialog of it, kept above it.
+            dialogOfMain = dialogOfMain && window->windowType() == Qt::Dialog &&
+                           window->windowHandle()->transientParent() == Form1->windowHandle();
             step(window);
         });
         real().showModal(window);
@@ -160,6 +165,7 @@ private slots:
         activate(Form1); // the loop shows the main window: the credits come up over it
         QCOMPARE(m_script->shown, 1);
         QVERIFY(m_script->blockedInput);
+        QVERIFY(m_script->dialogOfMain);
         QTRY_VERIFY(Form1->isActiveWindow()); // closed by the title bar: the activation is back
         QTest::qWait(100);
         QCOMPARE(m_script->shown, 1); // ... and it did not bring them up again at once

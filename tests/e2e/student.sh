@@ -194,6 +194,8 @@ credits_in_front() {
     [ "$xs_y" -ge "$cy" ] && [ "$((xs_y + 351))" -le "$((cy + 545))" ] || return 1
   why="the credits are not above the main window"
   xs_above "$info" "$main" || return 1
+  why="the credits are not a dialog of the main window: a window manager would let it cover them"
+  [ "$(xs_transient_for "$info")" = "$main" ] || return 1
   why="'Chiudi' is not drawn in maroon on the credits' picture (credits.png)"
   shoot credits
   credits_rect="509x351+$xs_x+$xs_y"
@@ -326,6 +328,8 @@ film_waiting() {
   [ "$xs_width" = 431 ] && [ "$xs_height" = 387 ] || return 1
   why="the film window is not above the main window"
   xs_above "$film" "$main" || return 1
+  why="the film window is not a dialog of the main window: a window manager would let it cover it"
+  [ "$(xs_transient_for "$film")" = "$main" ] || return 1
   why="the film window, modal, does not have the focus"
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$film" ] || return 1
   why="the panel is not silver with its caption before Play (film-waiting.png)"

@@ -231,6 +231,14 @@ xs_above() {
       END { exit !(a_at && b_at && a_at < b_at) }'
 }
 
+# The window that window $1 is a dialog of to a window manager (its WM_TRANSIENT_FOR), as a
+# number; nothing if it is no one's.
+xs_transient_for() {
+  local id
+  id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # *//p')
+  [ -z "$id" ] || echo $((id))
+}
+
 # A click at $2,$3 of window $1 the way a click-to-focus window manager passes it on: a window
 # that does not have the input focus is raised and given it first. Without a window manager
 # nothing else would move the focus, and the program would never see a window activated.
