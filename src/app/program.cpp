@@ -100,10 +100,9 @@ Windows::~Windows()
 
 int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted)
 {
-    // Films and music play through GStreamer.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    }
+    // The media service loads beside Qt's own start-up: the start-up motif is opened before
+    // the main window is shown.
+    toolkit::warmUpMedia();
     // A Wayland client cannot place its own windows, and the program centres every window and
     // lays each out to the pixel: in a Wayland session it runs through XWayland, unless the
     // user has chosen a platform (or there is no XWayland, where Wayland is what is left).
@@ -137,9 +136,6 @@ int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted
             firstPainted();
         }
         QTimer::singleShot(0, Form1, [] {
-            // The media service starts on a thread of its own, ready before the music's first
-            // tick; the start-up motif was opened without it.
-            toolkit::warmUpMedia();
             Form1->activateWindow();
             QIcon icon;
             for (int size : {16, 22, 32, 48, 64, 128, 256}) {

@@ -1,8 +1,9 @@
-// A media player over the media service: a file name read by the next Open, and Open,
-// Play, Stop and Close with the failures the program relies on. Video is drawn into a
-// display panel at its natural size from the panel's top-left corner, over its caption.
-// A player lies at a place in its window; a button bar (playerbar.h), when it has one,
-// fills that rectangle. Every change of its mode is signalled by `stateChanged`.
+// A media player: a file name read by the next Open, and Open, Play, Stop and Close with the
+// failures the program relies on, over a pipeline of its own for each open medium
+// (mediapipeline.h). Video is drawn into a display panel at its natural size from the
+// panel's top-left corner, over its caption (videosurface.h). A player lies at a place in
+// its window, which a button bar (playerbar.h) fills when it has one. Every change of its
+// mode is signalled by `stateChanged`, of its place by `geometryChanged`.
 #pragma once
 
 #include <QObject>
@@ -12,14 +13,11 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-class QVideoSink;
 class QWidget;
 
 namespace toolkit {
 
-class PlayerBar;
+class MediaPipeline;
 class VideoSurface;
 
 class MediaPlayer : public QObject
@@ -50,20 +48,21 @@ public:
     QRect geometry() const { return m_geometry; }
     void setGeometry(const QRect &rect);
     void setWidth(int width);
-    PlayerBar *buttonBar() const;
 
-    bool isOpen() const { return !m_openPath.isEmpty(); }
+    bool isOpen() const { return m_pipeline != nullptr; }
     Mode mode() const;
-    bool isPlaying() const;
+    bool isPlaying() const { return isOpen() && m_playing; }
     qint64 position() const;
     qint64 length() const;
 
-    // Closes first if open; opens the file at its start. Throws the media service's own text
-    // ("Unknown error code" when it gives none) and leaves the player closed on failure. A
-    // medium with video that yields no picture (cut short before its first frame) fails.
+    // Closes first if open; opens the file at its start, answering within the pipeline's
+    // bound. Throws the media service's own text ("Unknown error code" when it gives none)
+    // and leaves the player closed on failure. A medium that yields nothing to play (a film
+    // cut short before its first picture) fails.
     void open();
     // Throws "No MCI device open" when not open; rewinds a medium that has reached its end;
-    // starts or goes on playing and returns at once.
+    // starts or goes on playing and returns at once. A medium stopped by an error while it
+    // played throws that error again.
     void play();
     // Throws "No MCI device open" when not open; stops where it is.
     void stop();
@@ -72,40 +71,41 @@ public:
     // Nothing when not open; otherwise stops and releases the medium.
     void close();
 
-    // The button bar's moves: to the end, to the start, by frames (halting the medium).
+    // The button bar's moves: to the end, to the start, by frames of the medium's own
+    // duration (halting it).
     void next();
     void previous();
     void step(int frames);
 
 signals:
     void stateChanged();
+    void geometryChanged(const QRect &rect);
 
 private:
-    friend class PlayerBar; // a bar made for the player registers itself
-
     // Throws "No MCI device open" when not open.
     void requireOpen() const;
-    void ensurePlayer();
-    void attachVideo();
+    // The device is video, by its type or the file's extension.
+    bool isFilm() const;
+    void showVideo();
+    void onEnded();
+    void onFailed(const QString &text);
+    void onPicture();
 
     QString m_fileName;
-    QString m_openPath; // empty while closed
     Device m_device;
-    bool m_video = false;
     QPointer<QWidget> m_display;
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_audio;
-    std::unique_ptr<QVideoSink> m_sink;
+    std::unique_ptr<MediaPipeline> m_pipeline; // null while closed
     QPointer<VideoSurface> m_surface;
-    QPointer<PlayerBar> m_bar;
     QRect m_geometry;
+    bool m_playing = false;
     bool m_atEnd = false;
     bool m_paused = false;
-    qint64 m_duration = 0;
+    bool m_played = false; // since it was opened: its pictures are shown from then on
+    QString m_broken;      // the error that stopped it while it played
 };
 
-// Starts the media service's own start-up on a thread of its own, so that the first Open
-// finds it ready; call once, early.
+// Loads the media service (its plugin registry) on a thread of its own, so that the first
+// Open finds it ready; call once, early.
 void warmUpMedia();
 
 } // namespace toolkit

@@ -162,8 +162,9 @@ PlayerBar::PlayerBar(QWidget *parent, MediaPlayer *player, std::initializer_list
     for (Button which : visible) {
         m_buttons[int(which)]->show();
     }
-    player->m_bar = this;
     setGeometry(player->geometry());
+    connect(player, &MediaPlayer::geometryChanged, this,
+            qOverload<const QRect &>(&QWidget::setGeometry));
     connect(player, &MediaPlayer::stateChanged, this, &PlayerBar::follow);
     follow();
 }

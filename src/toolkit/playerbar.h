@@ -1,6 +1,7 @@
 // A media player's button bar: a row of small glyph buttons that drive the player and are
 // enabled or greyed by its mode, following every change of it. The bar fills the player's
-// rectangle, its visible buttons sharing the width equally.
+// rectangle, its visible buttons sharing the width equally. It observes the player through
+// its signals and public state alone.
 //
 // Which buttons a mode enables (one table, in playerbar.cpp):
 //

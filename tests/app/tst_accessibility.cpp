@@ -11,8 +11,8 @@
 #include "moovie.h"
 #include "picture.h"
 #include "playerbar.h"
-#include "statusbar.h"
 #include "richview.h"
+#include "statusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -143,7 +143,7 @@ private slots:
 
     void theFilmsButtonsSpeakItalian()
     {
-        toolkit::PlayerBar *bar = FilmForm->MediaPlayer1->buttonBar();
+        auto *bar = FilmForm->findChild<toolkit::PlayerBar *>();
         QVERIFY(bar);
         const QStringList expected{QStringLiteral("Riproduci"),     QStringLiteral("Pausa"),
                                    QStringLiteral("Ferma"),         QStringLiteral("Alla fine"),

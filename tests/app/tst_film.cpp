@@ -31,7 +31,7 @@ const QString kAtEnd = QStringLiteral("Play Prev Back");
 
 toolkit::PlayerBar &bar(TFilmForm &film)
 {
-    return *film.MediaPlayer1->buttonBar();
+    return *film.findChild<toolkit::PlayerBar *>();
 }
 
 // The names of the film window's enabled buttons, in bar order.
@@ -425,13 +425,14 @@ private slots:
         QTest::newRow("missing") << kepler << "missing"
                                  << "Resource not found.";
         QTest::newRow("empty") << kepler << "empty"
-                               << "Stream contains no data.";
+                               << "Could not demultiplex stream.";
         QTest::newRow("cut in its header") << kepler << "header"
                                            << "Unknown error code.";
         QTest::newRow("cut before its first frame") << kepler << "no frame"
                                                     << "Unknown error code.";
         QTest::newRow("garbage") << kepler << "garbage"
-                                 << "Could not determine type of stream.";
+                                 << "The stream is of a different type than handled by this "
+                                    "element.";
         QTest::newRow("no film chosen yet") << "Il sistema"
                                             << "film"
                                             << "is a directory.";

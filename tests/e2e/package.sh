@@ -18,7 +18,7 @@ xs_step="dependencies"
 # qt6-base-abi: the RTF reader puts its text into Qt's text document beneath its public API,
 # which holds for the one Qt version it was built with.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6multimedia6 libqt6widgets6 libgstreamer1.0-0 gstreamer1.0-plugins-good \
+for needed in libqt6widgets6 libgstreamer1.0-0 gstreamer1.0-plugins-good \
   gstreamer1.0-plugins-base qt6-qpa-plugins qt6-base-abi; do
   grep -q "\\b$needed\\b" <<<"$depends" || xs_fail "the package does not depend on $needed: $depends"
 done

@@ -4,11 +4,15 @@
 #include "mediaplayer.h"
 #include "playerbar.h"
 
+#include "mediapipeline.h"
+
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <gst/gst.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -61,6 +65,21 @@ QString failureOf(const std::function<void()> &f)
         return failure.text();
     }
     return QString();
+}
+
+// `film` with the size its JPEG frames claim set to `width` x `height`, from the frame
+// numbered `from` on.
+QByteArray claimingSize(QByteArray film, int width, int height, int from = 0)
+{
+    int frame = 0;
+    for (qsizetype at = film.indexOf("\xff\xc0"); at >= 0 && at + 9 <= film.size();
+         at = film.indexOf("\xff\xc0", at + 2)) {
+        if (frame++ >= from) {
+            qToBigEndian<quint16>(quint16(height), film.data() + at + 5);
+            qToBigEndian<quint16>(quint16(width), film.data() + at + 7);
+        }
+    }
+    return film;
 }
 
 // The bar of the film window: the seven buttons without Record and Eject.
@@ -119,6 +138,21 @@ private slots:
         fixture::writeFile(QStringLiteral("moovie/mezzo.avi"), bytes.left(bytes.size() * 3 / 4));
         const QByteArray tone = fixture::wav(1.0);
         fixture::writeFile(QStringLiteral("Audio/mezzo.wav"), tone.left(tone.size() / 2));
+
+        // What is no file at all, a file far larger than it looks, and frames too large.
+        QVERIFY(::mkfifo("moovie/tubo.avi", 0600) == 0);
+        QVERIFY(::mkfifo("Audio/tubo.wav", 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Audio/zero.wav")));
+        QDir().mkpath(QStringLiteral("moovie/cartella.avi"));
+        QFile vast(QStringLiteral("Audio/vasto.wav"));
+        QVERIFY(vast.open(QIODevice::WriteOnly));
+        QByteArray riff("RIFF\0\0\0\0WAVE", 12);
+        qToLittleEndian<quint32>(quint32((1 << 30) - 8), riff.data() + 4);
+        vast.write(riff);
+        QVERIFY(vast.resize(qint64(1) << 30)); // sparse: a RIFF header, then nothing
+        vast.close();
+        fixture::writeFile(QStringLiteral("moovie/enorme.avi"), claimingSize(bytes, 8000, 8000));
+        fixture::writeFile(QStringLiteral("moovie/poi.avi"), claimingSize(bytes, 8000, 8000, 3));
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
@@ -166,6 +200,63 @@ private slots:
         QVERIFY2(!failure.isEmpty(), qPrintable(file));
         QVERIFY2(failure.contains(text), qPrintable(failure));
         QVERIFY(!player.isOpen()); // left closed
+    }
+
+    // Each answered by a failure within the bound, the player closed and usable after.
+    void hostileFilesFailWithinTheBound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("film: a named pipe") << "moovie\\tubo.avi";
+        QTest::newRow("motif: a named pipe") << "Audio\\tubo.wav";
+        QTest::newRow("motif: a link to a device") << "Audio\\zero.wav";
+        QTest::newRow("film: a directory") << "moovie\\cartella.avi";
+        QTest::newRow("motif: 1 GB of nothing after its header") << "Audio\\vasto.wav";
+        QTest::newRow("film: frames claiming 8000 x 8000") << "moovie\\enorme.avi";
+        QTest::newRow("film: cut in its header") << "moovie\\testa.avi";
+        QTest::newRow("film: cut after a few frames") << "moovie\\mezzo.avi";
+    }
+    void hostileFilesFailWithinTheBound()
+    {
+        QFETCH(QString, file);
+        MediaPlayer player(nullptr); // a film by its extension
+        player.setFileName(file);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const QString failure = failureOf([&] { player.open(); });
+        const qint64 took = elapsed.elapsed();
+        QVERIFY2(!failure.isEmpty(), qPrintable(file));
+        // The bound, and a second for a loaded machine.
+        QVERIFY2(took < toolkit::MediaPipeline::kOpenBound.count() + 1000,
+                 qPrintable(QString::number(took)));
+        QVERIFY(!player.isOpen());
+        player.setFileName(QStringLiteral("Audio\\tono.wav"));
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 5000);
+    }
+
+    // A picture beyond the budget further on: the film opens, then stops with the failure's
+    // box once; playing it again fails the same way, and it still stops and closes.
+    void aPictureTooLargeLaterStopsTheFilm()
+    {
+        RecordingResponder boxes;
+        QWidget panel;
+        panel.resize(200, 150);
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        player.setDisplay(&panel);
+        player.setFileName(QStringLiteral("moovie\\poi.avi"));
+        player.open();
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 5000);
+        const QString text = boxes.boxes.first().text;
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(failureOf([&] { player.play(); }), text);
+        QCOMPARE(failureOf([&] { player.stop(); }), QString());
+        QTest::qWait(200);
+        QCOMPARE(boxes.boxes.size(), 1);
+        player.close();
+        QVERIFY(!player.isOpen());
     }
 
     void playsToTheEndAndRewindsOnPlay()
@@ -247,8 +338,8 @@ private slots:
                                  5000);
         click(Button::Prev);
         QTRY_COMPARE_WITH_TIMEOUT(player.position(), 0, 5000);
-        click(Button::Step);
-        QTRY_COMPARE_WITH_TIMEOUT(player.position(), 50, 5000);
+        click(Button::Step); // one frame of the film's own ten a second
+        QTRY_COMPARE_WITH_TIMEOUT(player.position(), 100, 5000);
         QCOMPARE(enabledButtons(*bar), stopped);
         click(Button::Next);
         QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(*bar), atEnd, 5000);
@@ -288,7 +379,6 @@ private slots:
         player.setGeometry({16, 352 - 300, 197, 33});
         player.setWidth(width);
         window.show();
-        QCOMPARE(player.buttonBar(), bar);
         QCOMPARE(bar->geometry(), QRect(16, 52, width, 33));
         const int count = allNine ? 9 : 7;
         int x = 0;
