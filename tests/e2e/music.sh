@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The start-up motif heard to repeat: the program's own content beside a start-up motif of
+# 2.5 s (a tone), on a sound server of the test's own whose output is recorded. The motif must
+# sound at least five times in a row, each time whole, each restart within 1.5 s of its end.
+#   music.sh PROGRAM
+program=$1
+# shellcheck source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+content=$(cd "$(dirname "$program")" && pwd)
+xs_need_content "$content"
+mkdir -p "$work/run/Audio"
+for folder in testi Pic moovie; do ln -s "$content/$folder" "$work/run/$folder"; done
+python3 - "$work/run/Audio/a038.wav" <<'EOF'
+import math, struct, sys, wave
+rate, seconds = 44100, 2.5
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(rate)
+    w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * 440 * i / rate)))
+                           for i in range(int(rate * seconds))))
+EOF
+
+xs_start_sound
+xs_start_server
+# Everything the sink plays, as the listener would hear it: 8 kHz mono is plenty for a tone.
+parec --device=null.monitor --raw --format=s16le --rate=8000 --channels=1 >"$work/heard.raw" &
+recorder=$!
+xs_step="the main window"
+xs_start_program "$program" "$work/run"
+xs_wait "the main window" 30 xs_find_main
+xs_step="the motif repeating"
+# Five plays and their pauses, and room for the first tick.
+sleep $((20 * xs_patience))
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+
+report=$(python3 - "$work/heard.raw" "$xs_patience" <<'EOF'
+import array, sys
+samples = array.array("h")
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+samples.frombytes(data[: len(data) // 2 * 2])
+patience = float(sys.argv[2])
+window = 80  # 10 ms at 8 kHz
+loud = [max(abs(s) for s in samples[i : i + window]) > 2000
+        for i in range(0, len(samples) - window, window)]
+# Runs of sound, in seconds: (start, end).
+runs, start = [], None
+for i, on in enumerate(loud + [False]):
+    if on and start is None:
+        start = i
+    elif not on and start is not None:
+        runs.append((start / 100, i / 100))
+        start = None
+# Short drop-outs inside one play (the sink's buffering) are not a pause between plays.
+plays = []
+for r in runs:
+    if plays and r[0] - plays[-1][1] < 0.2:
+        plays[-1] = (plays[-1][0], r[1])
+    else:
+        plays.append(r)
+print("plays:", " ".join(f"{a:.2f}-{b:.2f}" for a, b in plays))
+whole = [p for p in plays if abs((p[1] - p[0]) - 2.5) < 0.25]
+gaps = [b[0] - a[1] for a, b in zip(plays, plays[1:])]
+print("pauses:", " ".join(f"{g:.2f}" for g in gaps))
+ok = len(plays) >= 5 and len(whole) >= len(plays) - 1 and all(g <= 1.5 * patience for g in gaps)
+sys.exit(0 if ok else 1)
+EOF
+) || xs_fail "the motif did not repeat as it should: $report"
+echo "$report"
+echo "PASS: the start-up motif sounds whole again and again, each restart within 1.5 s of its end"
