@@ -9,7 +9,12 @@
 # still show another page whole, with no further box. One program a case, so that nothing of
 # one case (a film's silenced music, a player left closed) reaches the next.
 #   faultwalk.sh PROGRAM
-# FAULTWALK_ONLY, an extended regular expression, runs the cases whose "FILE DAMAGE" it matches.
+# A film or a motif is also replaced by what no file of its kind should be: a named pipe, a link
+# to a device, 1 GB of nothing after its RIFF header, and for a film 2 million empty chunks and
+# frames claiming 8000 x 8000; each must get its box within the media's bound of 2 s (and two
+# seconds for a loaded machine) from the reader's action: the window frozen no longer.
+# FAULTWALK_ONLY, an extended regular expression, runs the cases whose "FILE DAMAGE" it matches;
+# FAULTWALK_SHARD=I/N runs every Nth case from the Ith (from 0), so that shards run side by side.
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 folder=$(dirname "$program")
@@ -52,6 +57,9 @@ uses=(
   "Audio/a038.wav|motif|1|-"
 )
 damages=(missing empty "cut to half" garbage)
+hostile=("named pipe" "link to a device" "1 GB of nothing")
+hostile_films=("2 million empty chunks" "frames of 8000 x 8000")
+shard=${FAULTWALK_SHARD:-0/1}
 
 [ "${#uses[@]}" = 41 ] || xs_fail "the table lists ${#uses[@]} files, not 41"
 xs_need_content "$folder"
@@ -96,6 +104,7 @@ collect_boxes() {
       continue
     fi
     boxes_seen+=("$w")
+    [ -n "$first_box_at" ] || first_box_at=$(date +%s%N)
     # Read once the box tells its text.
     box_read() {
       xs_geometry "$w" && said=$(reader box "$xs_x" "$xs_y" 2>/dev/null) &&
@@ -187,6 +196,28 @@ damage() {
     missing) ;;
     empty) : >"$path" ;;
     "cut to half") head -c $((size / 2)) "$folder/$name" >"$path" ;;
+    "named pipe") mkfifo "$path" ;;
+    "link to a device") ln -s /dev/zero "$path" ;;
+    "1 GB of nothing")
+      if [ "${name##*.}" = avi ]; then printf 'RIFF\xf8\xff\xff\x3fAVI ' >"$path"
+      else printf 'RIFF\xf8\xff\xff\x3fWAVE' >"$path"; fi
+      truncate -s 1G "$path"
+      ;;
+    "2 million empty chunks" | "frames of 8000 x 8000")
+      /usr/bin/python3 -c 'import struct, sys
+film = bytearray(open(sys.argv[1], "rb").read())
+if sys.argv[2].startswith("2 million"):
+    movi = film.index(b"movi")
+    film = film[: movi + 4] + b"JUNK\0\0\0\0" * 2_000_000
+    struct.pack_into("<I", film, 4, len(film) - 8)
+    struct.pack_into("<I", film, movi - 4, len(film) - movi + 4)
+else:
+    at = film.find(b"\xff\xc0")
+    while at >= 0:
+        struct.pack_into(">HH", film, at + 5, 8000, 8000)
+        at = film.find(b"\xff\xc0", at + 2)
+sys.stdout.buffer.write(film)' "$folder/$name" "$how" >"$path"
+      ;;
     # The same bytes at every run.
     garbage)
       /usr/bin/python3 -c 'import random, sys
@@ -214,20 +245,27 @@ case_failed() {
 
 xs_start_server
 start=$SECONDS
-cases=0
+cases=0 index=0 longest=0
 failures=()
 for use in "${uses[@]}"; do
   IFS='|' read -r file kind page action <<<"$use"
   written=${file//\//\\}
-  for how in "${damages[@]}"; do
+  ways=("${damages[@]}")
+  case "$kind" in
+    film) ways+=("${hostile[@]}" "${hostile_films[@]}") ;;
+    motif) ways+=("${hostile[@]}") ;;
+  esac
+  for how in "${ways[@]}"; do
     [[ "$file $how" =~ ${FAULTWALK_ONLY:-.} ]] || continue
+    index=$((index + 1))
+    [ $(((index - 1) % ${shard#*/})) = "${shard%/*}" ] || continue
     cases=$((cases + 1))
     xs_step="$file $how"
     case_folder="$work/case"
     rm -rf "$case_folder"
     cp -a "$work/base" "$case_folder"
     damage "$file" "$how"
-    boxes=() boxes_seen=() credits_closed=""
+    boxes=() boxes_seen=() credits_closed="" first_box_at=""
     rm -f "$work"/box-*.png
     # The pointer away from where the last case left it: over "Chiudi" it would not move
     # when the credits came up under it, and "Chiudi" would not light.
@@ -253,7 +291,15 @@ for use in "${uses[@]}"; do
         motif:2) keys_to_main alt+o Down Down Return ;;
       esac
     fi
+    acted_at=$(date +%s%N)
     xs_wait "the error box for $written" 15 one_box_answered
+    if [ "$action" != - ] && [[ " ${hostile[*]} ${hostile_films[*]} " == *" $how "* ]]; then
+      # From the reader's action to the box: how long the window could not answer.
+      waited=$(((first_box_at - acted_at) / 1000000))
+      [ "$waited" -le "$longest" ] || longest=$waited
+      [ "$waited" -le $((4000 * xs_patience)) ] ||
+        case_failed "the box came $waited ms after the reader's action"
+    fi
     if [ "$kind" = film ] && [ -n "$(xs_windows_named "^(Filmato|Le tre Leggi di Keplero)")" ]; then
       case_failed "a film window came up for a film that failed"
     fi
@@ -294,4 +340,4 @@ if [ "${#failures[@]}" -gt 0 ]; then
   xs_fail "${#failures[@]} of $cases cases went wrong"
 fi
 echo "e2e faults: $cases cases, each refused with its box and the program usable after it;" \
-  "$((SECONDS - start)) s"
+  "$((SECONDS - start)) s; the longest wait for a hostile medium's box: $longest ms"
