@@ -1,6 +1,7 @@
 #include "mediapipeline.h"
 
 #include "failure.h"
+#include "jpegsize.h"
 #include "mediaplayer.h"
 #include "riff.h"
 #include "videosurface.h"
@@ -191,6 +192,32 @@ GstPadProbeReturn onFirstData(GstPad *, GstPadProbeInfo *, gpointer data)
     return GST_PAD_PROBE_REMOVE;
 }
 
+// A picture whose frame header claims more than the budget is refused before the decoder
+// allocates it: the film fails with the service's text for a stream it cannot decode.
+GstPadProbeReturn checkPictureSize(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return GST_PAD_PROBE_OK;
+    }
+    const std::optional<QSize> size = jpeg::frameSize(
+        QByteArrayView(reinterpret_cast<const char *>(map.data), qsizetype(map.size)));
+    gst_buffer_unmap(buffer, &map);
+    const QSize budget = MediaPipeline::kPictureBudget;
+    if (!size || (size->width() <= budget.width() && size->height() <= budget.height())) {
+        return GST_PAD_PROBE_OK; // the decoder judges what it cannot read
+    }
+    const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+    gchar *text = gst_error_get_message(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE);
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, text);
+    g_free(text);
+    gst_element_post_message(decoder.get(),
+                             gst_message_new_error(GST_OBJECT(decoder.get()), error, nullptr));
+    g_error_free(error);
+    return GST_PAD_PROBE_DROP;
+}
+
 // The demuxer's first stream that the decoder takes (a Motion-JPEG video) goes to it; the
 // program's films have no other, and any other stream is left unplayed.
 void linkVideo(GstElement *, GstPad *pad, gpointer decoder)
@@ -267,8 +294,7 @@ void MediaPipeline::build(const QString &filePath)
         GstElement *convert = add("videoconvert");
         GstElement *sink = add("appsink");
         m_sink = sink;
-        // A picture beyond the budget cannot be negotiated: the decoder fails before it
-        // allocates it.
+        // Nor can a picture beyond the budget be negotiated, whatever its coding.
         const gst::Owned<GstCaps> caps(
             gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
                                 gst_video_format_to_string(VideoSurface::kFormat), "width",
@@ -282,6 +308,9 @@ void MediaPipeline::build(const QString &filePath)
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, Shared::copy(m_shared),
                                    Shared::release);
         g_signal_connect(demux, "pad-added", G_CALLBACK(linkVideo), decode);
+        const gst::Owned<GstPad> coded(gst_element_get_static_pad(decode, "sink"));
+        gst_pad_add_probe(coded.get(), GST_PAD_PROBE_TYPE_BUFFER, checkPictureSize, nullptr,
+                          nullptr);
         linked = gst_element_link(source, demux) &&
                  gst_element_link_many(decode, convert, sink, nullptr);
         lastBeforeSink = convert;

@@ -4,6 +4,7 @@
 #include "mediaplayer.h"
 #include "playerbar.h"
 
+#include "jpegsize.h"
 #include "mediapipeline.h"
 
 #include <QElapsedTimer>
@@ -257,6 +258,35 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         player.close();
         QVERIFY(!player.isOpen());
+    }
+
+    // The size a film's picture claims, read before it is decoded.
+    void aPicturesClaimedSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size"); // invalid: none found
+        const QByteArray soi("\xff\xd8", 2);
+        const QByteArray app0("\xff\xe0\x00\x04\x00\x00", 6);
+        const QByteArray dht("\xff\xc4\x00\x03\x00", 5);
+        const QByteArray sof0("\xff\xc0\x00\x11\x08\x1f\x40\x00\x40", 9); // 64 x 8000
+        const QByteArray sof2("\xff\xc2\x00\x11\x08\x00\x30\x1f\x40", 9); // 8000 x 48
+        const QByteArray sos("\xff\xda\x00\x08", 4);
+        QTest::newRow("baseline") << soi + app0 + sof0 << QSize(64, 8000);
+        QTest::newRow("progressive, after a table and fill")
+            << soi + "\xff" + dht + sof2 << QSize(8000, 48);
+        QTest::newRow("not a JPEG") << app0 + sof0 << QSize();
+        QTest::newRow("scan before any frame header") << soi + sos + sof0 << QSize();
+        QTest::newRow("cut inside the frame header") << soi + sof0.left(7) << QSize();
+        QTest::newRow("a segment running past the end")
+            << soi + QByteArray("\xff\xe0\xff\xff", 4) << QSize();
+        QTest::newRow("a length below its own two bytes")
+            << soi + QByteArray("\xff\xe0\x00\x01", 4) << QSize();
+    }
+    void aPicturesClaimedSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QCOMPARE(toolkit::jpeg::frameSize(bytes).value_or(QSize()), size);
     }
 
     void playsToTheEndAndRewindsOnPlay()
