@@ -35,6 +35,7 @@ private slots:
     void tables();
     void nestedTables();
     void nestedThreeDeep();
+    void nestedRowGroupHoldingTheCells();
     void symbolFields_data();
     void symbolFields();
     void noTextDestinations_data();
@@ -259,7 +260,8 @@ void ReaderTest::longRuns()
         for (int at = 0; at <= 33; ++at) {
             const auto doc = readRtf("{\\rtf1" + c.header + QByteArray(at, 'x') + c.odd +
                                      QByteArray(40 - at, 'y') + "}");
-            QCOMPARE(rawText(*doc), QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
+            QCOMPARE(rawText(*doc),
+                     QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
         }
     }
 }
@@ -288,10 +290,10 @@ void ReaderTest::runsGoInAsInsertTextPutsThem_data()
     QTest::addColumn<QStringList>("runs"); // each run in the next of three formats
     QTest::addColumn<int>("selectFrom");   // -1: no selection before the last run
 
-    const QStringList breaks = {QStringLiteral("a\nb"), QStringLiteral("a\rb"),
-                                QStringLiteral("a\r\nb"), QStringLiteral("a\u2029b"),
+    const QStringList breaks = {QStringLiteral("a\nb"),     QStringLiteral("a\rb"),
+                                QStringLiteral("a\r\nb"),   QStringLiteral("a\u2029b"),
                                 QStringLiteral("a\uFDD0b"), QStringLiteral("a\uFDD1b"),
-                                QStringLiteral("\n"), QStringLiteral("ab\n")};
+                                QStringLiteral("\n"),       QStringLiteral("ab\n")};
     QTest::newRow("plain runs") << QStringList{"Tolomeo ", "e ", "Copernico", " ", "."} << -1;
     QTest::newRow("equal formats side by side") << QStringList{"a", "", "", "b", "c"} << -1;
     QTest::newRow("line separator and tab are text")
@@ -309,8 +311,7 @@ void ReaderTest::runsGoInAsInsertTextPutsThem_data()
         }
     }
     QTest::newRow("block breaks in long runs") << longRuns << -1;
-    QTest::newRow("the cursor's selection replaced")
-        << QStringList{"uno due tre", "quattro"} << 4;
+    QTest::newRow("the cursor's selection replaced") << QStringList{"uno due tre", "quattro"} << 4;
 }
 
 void ReaderTest::runsGoInAsInsertTextPutsThem()
@@ -721,6 +722,37 @@ void ReaderTest::nestedTables()
     QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
     QVERIFY(doc->toPlainText().endsWith("fine"));
     QVERIFY(!doc->toPlainText().contains("\n\n\n"));
+}
+
+void ReaderTest::nestedRowGroupHoldingTheCells()
+{
+    // Some generators write a nested row's cells inside the group that describes the row:
+    // they are the cells' text, as where they stand before it.
+    const auto doc = readRtf(
+        rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
+               "\\pard\\intbl Firmatari\\cell\n"
+               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000"
+               "\\pard\\intbl\\itap2 Mario Rossi\\nestcell Anna Bianchi\\nestcell\\nestrow}\n"
+               "\\pard\\intbl\\itap2 Luca Verdi\\nestcell Sara Neri\\nestcell"
+               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl\\itap1\\cell\\row\\pard fine"));
+    QTextTable *outer = firstTable(*doc);
+    QVERIFY(outer);
+    QCOMPARE(outer->rows(), 1);
+    QCOMPARE(outer->columns(), 2);
+    QCOMPARE(cellText(outer, 0, 0), "Firmatari");
+    const QList<QTextFrame *> inner = outer->childFrames();
+    QCOMPARE(inner.size(), 1);
+    auto *it = qobject_cast<QTextTable *>(inner.first());
+    QVERIFY(it);
+    QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
+    QCOMPARE(it->rows(), 2);
+    QCOMPARE(it->columns(), 2);
+    QCOMPARE(cellText(it, 0, 0), "Mario Rossi");
+    QCOMPARE(cellText(it, 0, 1), "Anna Bianchi");
+    QCOMPARE(cellText(it, 1, 0), "Luca Verdi");
+    QCOMPARE(cellText(it, 1, 1), "Sara Neri");
+    QVERIFY(doc->toPlainText().endsWith("fine"));
 }
 
 void ReaderTest::nestedThreeDeep()
