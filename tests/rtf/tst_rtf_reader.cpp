@@ -33,9 +33,9 @@ private slots:
     void styleFont_data();
     void styleFont();
     void tables();
+    void nestedTables_data();
     void nestedTables();
     void nestedThreeDeep();
-    void nestedRowGroupHoldingTheCells();
     void symbolFields_data();
     void symbolFields();
     void noTextDestinations_data();
@@ -693,14 +693,26 @@ void ReaderTest::tables()
     QVERIFY(!blockWith(*doc, "prima").next().text().isEmpty());
 }
 
+void ReaderTest::nestedTables_data()
+{
+    QTest::addColumn<QByteArray>("firstRow");
+    // As word processors write nesting: inner rows described at their end.
+    QTest::newRow("row described after its cells")
+        << QByteArray("\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
+                      "\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}\n");
+    // As some generators write it: the cells inside the group that describes their row.
+    QTest::newRow("row group holding its cells")
+        << QByteArray("{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 a"
+                      "\\nestcell b\\nestcell\\nestrow}\n");
+}
+
 void ReaderTest::nestedTables()
 {
-    // As word processors write nesting: inner rows described at their end.
+    QFETCH(QByteArray, firstRow);
     const auto doc = readRtf(
         rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
-               "\\pard\\intbl esterno\\cell\n"
-               "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
-               "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl esterno\\cell\n" +
+               firstRow +
                "\\pard\\intbl\\itap2 c\\nestcell d\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
                "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
                "\\pard\\intbl\\itap1\\cell\\row\\pard fine"));
@@ -722,37 +734,6 @@ void ReaderTest::nestedTables()
     QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
     QVERIFY(doc->toPlainText().endsWith("fine"));
     QVERIFY(!doc->toPlainText().contains("\n\n\n"));
-}
-
-void ReaderTest::nestedRowGroupHoldingTheCells()
-{
-    // Some generators write a nested row's cells inside the group that describes the row:
-    // they are the cells' text, as where they stand before it.
-    const auto doc = readRtf(
-        rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
-               "\\pard\\intbl Firmatari\\cell\n"
-               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000"
-               "\\pard\\intbl\\itap2 Mario Rossi\\nestcell Anna Bianchi\\nestcell\\nestrow}\n"
-               "\\pard\\intbl\\itap2 Luca Verdi\\nestcell Sara Neri\\nestcell"
-               "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\n"
-               "\\pard\\intbl\\itap1\\cell\\row\\pard fine"));
-    QTextTable *outer = firstTable(*doc);
-    QVERIFY(outer);
-    QCOMPARE(outer->rows(), 1);
-    QCOMPARE(outer->columns(), 2);
-    QCOMPARE(cellText(outer, 0, 0), "Firmatari");
-    const QList<QTextFrame *> inner = outer->childFrames();
-    QCOMPARE(inner.size(), 1);
-    auto *it = qobject_cast<QTextTable *>(inner.first());
-    QVERIFY(it);
-    QCOMPARE(outer->cellAt(it->firstPosition()).column(), 1);
-    QCOMPARE(it->rows(), 2);
-    QCOMPARE(it->columns(), 2);
-    QCOMPARE(cellText(it, 0, 0), "Mario Rossi");
-    QCOMPARE(cellText(it, 0, 1), "Anna Bianchi");
-    QCOMPARE(cellText(it, 1, 0), "Luca Verdi");
-    QCOMPARE(cellText(it, 1, 1), "Sara Neri");
-    QVERIFY(doc->toPlainText().endsWith("fine"));
 }
 
 void ReaderTest::nestedThreeDeep()
