@@ -402,8 +402,8 @@ void Importer::onBreak(Kw id)
 
 RowDef &Importer::rowDef()
 {
-    // Rows of nested tables are described inside \nesttableprops, after their cells; the
-    // rows of the outermost table anywhere else.
+    // Rows of nested tables are described inside \nesttableprops, after their cells or around
+    // them; the rows of the outermost table anywhere else.
     const int level = st().nestedRow ? clampInt(st().para.level(), 2, kMaxTableDepth) : 1;
     return m_rowDefs[level];
 }
