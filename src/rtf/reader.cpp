@@ -31,7 +31,6 @@ void Importer::pushState()
     if (s.dest == Dest::FontTable && table && table->kind == OpenDestination::FontTable &&
         table->depth == depth() - 1) {
         finishFontEntry();
-        m_fonts.startEntry();
         openDestination(OpenDestination::FontEntry);
     } else if (s.dest == Dest::StyleSheet && !m_styles.readingEntry()) {
         // Each style is a group of its own inside the style sheet, read from defaults.

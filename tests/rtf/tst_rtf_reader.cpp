@@ -499,6 +499,16 @@ void ReaderTest::fontFamilies()
              QStringList({"Helvetica", "sans-serif"}));
     QCOMPARE(formatOf(*flat, "due").fontFamilies().toStringList(), QStringList({"Menlo"}));
 
+    // Spaces between the fonts, and a group in the table that is no font (here a font's
+    // PANOSE number), leave the fonts before them as they are.
+    const auto extra =
+        readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;} {\\f1\\fmodern Courier;} "
+                "{\\*\\panose 020b0604020202020204}{}}\\f1 tre \\f0 quattro}");
+    QCOMPARE(formatOf(*extra, "tre").fontFamilies().toStringList(),
+             QStringList({"Courier", "monospace"}));
+    QCOMPARE(formatOf(*extra, "quattro").fontFamilies().toStringList(),
+             QStringList({"Arial", "sans-serif"}));
+
     // Alternative names and panose data are not part of the name.
     const auto alt = readRtf("{\\rtf1{\\fonttbl{\\f0\\froman{\\*\\panose 02020603050405020304}"
                              "Cambria{\\*\\falt Georgia};}}\\f0 x}");
