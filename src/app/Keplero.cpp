@@ -1,10 +1,9 @@
 #include "Keplero.h"
 
+#include "controls.h"
 #include "fonts.h"
-#include "label.h"
 #include "mediaplayer.h"
 #include "panel.h"
-#include "picture.h"
 #include "quelvaro_builtin.h"
 #include "shared.h"
 
@@ -17,24 +16,17 @@ constexpr int kHeading = toolkit::Underline;
 constexpr int kBody = toolkit::Regular;
 
 // Red on the window's black, wrapped at word boundaries inside its rectangle.
-toolkit::Label *makeLabel(QWidget *parent, QRect rect, const QString &caption, int styles)
+toolkit::Label *redLabel(QWidget *parent, QRect rect, const QString &caption, int styles)
 {
-    auto *label = new toolkit::Label(parent);
-    label->setGeometry(rect);
-    label->setLabelFont(toolkit::font(kTextHeight, styles));
-    label->setInitialCaption(caption);
-    label->setInitialColor(colours::red);
-    label->setOpaque(colours::black);
-    return label;
+    return toolkit::makeLabel(parent, rect, caption,
+                              {kTextHeight, styles, colours::red, colours::black});
 }
 
 // At its natural size from the top-left corner.
-toolkit::Picture *makePicture(QWidget *parent, QRect rect, const char *builtin)
+toolkit::Picture *builtinPicture(QWidget *parent, QRect rect, const char *builtin)
 {
-    auto *picture = new toolkit::Picture(parent);
-    picture->setGeometry(rect);
-    picture->setBuiltin(quelvaro::builtin::path(QString::fromLatin1(builtin)));
-    return picture;
+    return toolkit::makePicture(parent, rect,
+                                quelvaro::builtin::path(QString::fromLatin1(builtin)));
 }
 
 // Flat and black, its own caption black on black: only the film drawn into it shows.
@@ -71,36 +63,36 @@ TKepleroForm::TKepleroForm()
     QWidget *c = client();
     // In drawing order, each control over the earlier ones; the panels lie over the labels
     // and pictures of the window, and a film over the controls of its panel.
-    Label1 = makeLabel(c, {19, 8, 203, 24}, QStringLiteral("Prima Legge di Keplero:"), kHeading);
-    Label2 = makeLabel(
+    Label1 = redLabel(c, {19, 8, 203, 24}, QStringLiteral("Prima Legge di Keplero:"), kHeading);
+    Label2 = redLabel(
         c, {19, 37, 473, 24},
         QStringLiteral("Le orbite dei pianeti sono elittiche con il sole su un fuoco"), kBody);
-    Image1 = makePicture(c, {552, 8, 313, 169}, "kepler_first");
+    Image1 = builtinPicture(c, {552, 8, 313, 169}, "kepler_first");
     Image1->setAccessibleName(QStringLiteral(
         "Un'orbita ellittica con il Sole in uno dei fuochi e un pianeta sull'orbita"));
-    Image2 = makePicture(c, {415, 160, 434, 217}, "kepler_second");
+    Image2 = builtinPicture(c, {415, 160, 434, 217}, "kepler_second");
     Image2->setAccessibleName(QStringLiteral(
         "Un'orbita con due settori di area uguale, uno al perielio e uno all'afelio"));
-    Label3 = makeLabel(c, {16, 96, 231, 23}, QStringLiteral("Seconda Legge di Keplero:"), kHeading);
-    Label4 = makeLabel(c, {16, 127, 417, 82},
-                       QStringLiteral("La linea che congiunge il sole con un pianeta copre, in "
-                                      "eguali intervalli di tempo, uguali porzioni di superficie "
-                                      "dell'elisse "),
-                       kBody);
-    Label5 = makeLabel(c, {16, 208, 401, 84},
-                       QStringLiteral("ne consegue che la velocità orbitale di ciascun pianeta "
-                                      "varia al variare della distanza dal pianeta dal sole"),
-                       kBody);
+    Label3 = redLabel(c, {16, 96, 231, 23}, QStringLiteral("Seconda Legge di Keplero:"), kHeading);
+    Label4 = redLabel(c, {16, 127, 417, 82},
+                      QStringLiteral("La linea che congiunge il sole con un pianeta copre, in "
+                                     "eguali intervalli di tempo, uguali porzioni di superficie "
+                                     "dell'elisse "),
+                      kBody);
+    Label5 = redLabel(c, {16, 208, 401, 84},
+                      QStringLiteral("ne consegue che la velocità orbitale di ciascun pianeta "
+                                     "varia al variare della distanza dal pianeta dal sole"),
+                      kBody);
 
     Panel1 = makePanel(c, {0, 280, 497, 297}, QStringLiteral("Panel1"));
     Label6 =
-        makeLabel(Panel1, {16, 162, 203, 24}, QStringLiteral("Terza Legge di Keplero:"), kHeading);
-    Label7 = makeLabel(Panel1, {16, 189, 473, 84},
-                       QStringLiteral("I quadrati dei periodi di rivoluzione dei pianeti sono "
-                                      "nello stesso rapporto dei cubi delle rispettive distanze "
-                                      "dal Sole"),
-                       kBody);
-    Image3 = makePicture(Panel1, {408, 240, 105, 105}, "kepler_third");
+        redLabel(Panel1, {16, 162, 203, 24}, QStringLiteral("Terza Legge di Keplero:"), kHeading);
+    Label7 = redLabel(Panel1, {16, 189, 473, 84},
+                      QStringLiteral("I quadrati dei periodi di rivoluzione dei pianeti sono "
+                                     "nello stesso rapporto dei cubi delle rispettive distanze "
+                                     "dal Sole"),
+                      kBody);
+    Image3 = builtinPicture(Panel1, {408, 240, 105, 105}, "kepler_third");
     Image3->setAccessibleName(QStringLiteral("La formula P1²/A1³ = P2²/A2³"));
     MediaPlayer1 = makePlayer(this, Panel1);
 

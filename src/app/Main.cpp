@@ -4,14 +4,13 @@
 #include "Info.h"
 #include "Keplero.h"
 #include "Retro.h"
+#include "controls.h"
 #include "dialogs.h"
 #include "failure.h"
 #include "fonts.h"
-#include "label.h"
 #include "mediaplayer.h"
 #include "menu.h"
 #include "moovie.h"
-#include "picture.h"
 #include "printdialog.h"
 #include "quelvaro_builtin.h"
 #include "richview.h"
@@ -43,49 +42,18 @@ TKepleroForm *KepleroForm = nullptr;
 
 namespace {
 
-struct LabelLayout
-{
-    QRect rect;
-    const char *caption;
-    QColor background; // invalid: transparent
-    QColor color;
-    int height;
-    int styles;
-};
+using toolkit::makeLabel;
+using toolkit::makePicture;
 
-toolkit::Label *makeLabel(QWidget *parent, const LabelLayout &l)
+QString builtin(const char *name)
 {
-    auto *label = new toolkit::Label(parent);
-    label->setGeometry(l.rect);
-    label->setLabelFont(toolkit::font(l.height, l.styles));
-    label->setInitialCaption(QString::fromUtf8(l.caption));
-    label->setInitialColor(l.color);
-    if (l.background.isValid()) {
-        label->setOpaque(l.background);
-    } else {
-        label->setTransparent();
-    }
-    return label;
+    return quelvaro::builtin::path(QString::fromLatin1(name));
 }
 
-toolkit::Picture *makePicture(QWidget *parent, QRect rect, bool stretch, bool visible,
-                              const char *builtin)
-{
-    auto *picture = new toolkit::Picture(parent);
-    picture->setGeometry(rect);
-    picture->setStretch(stretch);
-    picture->setBuiltin(quelvaro::builtin::path(QString::fromLatin1(builtin)));
-    picture->setVisible(visible);
-    return picture;
-}
-
-const QColor kTransparent;
 constexpr int kArrow = toolkit::Bold;
-constexpr int kLink = toolkit::Underline;
-
-LabelLayout link(QRect rect, const char *caption)
+toolkit::LabelLook linkLook()
 {
-    return {rect, caption, kTransparent, colours::blue, 19, kLink};
+    return {19, toolkit::Underline, colours::blue};
 }
 
 } // namespace
@@ -104,32 +72,31 @@ void TForm1::buildControls()
 {
     QWidget *c = client();
     // Pictures and labels in drawing order, each later one over the earlier ones.
-    Image1 = makePicture(c, {0, 0, 790, 526}, true, false, "main_gradient");
-    Label1 = makeLabel(c, {{336, 8, 427, 41},
-                           "Quelvaro",
-                           colours::titleBackground,
-                           colours::maroon,
-                           32,
-                           toolkit::Bold | toolkit::Italic});
+    Image1 = makePicture(c, {0, 0, 790, 526}, builtin("main_gradient"), true);
+    Image1->setVisible(false);
+    Label1 =
+        makeLabel(c, {336, 8, 427, 41}, QStringLiteral("Quelvaro"),
+                  {32, toolkit::Bold | toolkit::Italic, colours::maroon, colours::titleBackground});
     Label1->setCentred(true);
-    Image3 = makePicture(c, {336, 67, 193, 254}, false, false, "main_bust");
+    Image3 = makePicture(c, {336, 67, 193, 254}, builtin("main_bust"));
+    Image3->setVisible(false);
     Label3 =
-        makeLabel(c, {{512, 493, 15, 29}, "1", kTransparent, colours::olive, 24, toolkit::Bold});
-    Label4 = makeLabel(c, {{344, 494, 41, 34}, "<<", colours::maroon, colours::olive, 32, kArrow});
-    Label5 = makeLabel(c, {{409, 491, 96, 29},
-                           "Pagina",
-                           kTransparent,
-                           colours::olive,
-                           24,
-                           toolkit::Bold | toolkit::Italic});
-    Image2 = makePicture(c, {542, 144, 251, 345}, false, true, "main_relief");
-    Label7 = makeLabel(c, link({576, 424, 76, 24}, "Tolomeo"));
-    Label6 = makeLabel(c, link({336, 336, 77, 24}, "Aristotele"));
-    Label8 = makeLabel(c, link({538, 96, 255, 24}, "Il sistema aristotelico tolemaico"));
+        makeLabel(c, {512, 493, 15, 29}, QStringLiteral("1"), {24, toolkit::Bold, colours::olive});
+    Label4 = makeLabel(c, {344, 494, 41, 34}, QStringLiteral("<<"),
+                       {32, kArrow, colours::olive, colours::maroon});
+    Label5 = makeLabel(c, {409, 491, 96, 29}, QStringLiteral("Pagina"),
+                       {24, toolkit::Bold | toolkit::Italic, colours::olive});
+    Image2 = makePicture(c, {542, 144, 251, 345}, builtin("main_relief"));
+    Label7 = makeLabel(c, {576, 424, 76, 24}, QStringLiteral("Tolomeo"), linkLook());
+    Label6 = makeLabel(c, {336, 336, 77, 24}, QStringLiteral("Aristotele"), linkLook());
+    Label8 = makeLabel(c, {538, 96, 255, 24}, QStringLiteral("Il sistema aristotelico tolemaico"),
+                       linkLook());
     Label9 =
-        makeLabel(c, link({352, 456, 385, 33}, " Il problema della retrogradazione dei pianeti"));
-    Label2 = makeLabel(c, {{550, 494, 41, 34}, ">>", colours::maroon, colours::olive, 32, kArrow});
-    Label10 = makeLabel(c, link({640, 72, 146, 24}, "Metodo e filosofia"));
+        makeLabel(c, {352, 456, 385, 33},
+                  QStringLiteral(" Il problema della retrogradazione dei pianeti"), linkLook());
+    Label2 = makeLabel(c, {550, 494, 41, 34}, QStringLiteral(">>"),
+                       {32, kArrow, colours::olive, colours::maroon});
+    Label10 = makeLabel(c, {640, 72, 146, 24}, QStringLiteral("Metodo e filosofia"), linkLook());
 
     // The text view and the status bar are windows of their own, above all of them.
     RichEdit1 = new toolkit::RichView(c);

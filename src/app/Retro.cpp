@@ -1,6 +1,6 @@
 #include "Retro.h"
 
-#include "picture.h"
+#include "controls.h"
 #include "quelvaro_builtin.h"
 #include "richview.h"
 #include "shared.h"
@@ -9,16 +9,13 @@ TRetroForm::TRetroForm()
     : toolkit::Form(QStringLiteral("Retrogradazione di Marte"), QSize(603, 443),
                     toolkit::Border::Single, toolkit::SystemMenu)
 {
-    Image2 = new toolkit::Picture(client());
-    Image2->setGeometry(0, 0, 603, 443);
-    Image2->setStretch(true);
-    Image2->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_parchment")));
+    Image2 = toolkit::makePicture(client(), {0, 0, 603, 443},
+                                  quelvaro::builtin::path(QStringLiteral("retro_parchment")), true);
 
-    Image1 = new toolkit::Picture(client());
+    Image1 = toolkit::makePicture(client(), {352, 32, 241, 377},
+                                  quelvaro::builtin::path(QStringLiteral("retro_mars")));
     Image1->setAccessibleName(QStringLiteral("Le orbite della Terra e di Marte e, sul cielo, il "
                                              "percorso apparente di Marte a forma di S"));
-    Image1->setGeometry(352, 32, 241, 377);
-    Image1->setBuiltin(quelvaro::builtin::path(QStringLiteral("retro_mars")));
 
     RichEdit1 = new toolkit::RichView(client());
     RichEdit1->setGeometry(16, 16, 321, 409);

@@ -134,15 +134,12 @@ QString symbolText(const SymbolField &f, const Codepage &cp)
     return text;
 }
 
-void FieldStack::open(qsizetype depth)
+bool FieldStack::open()
 {
-    if (m_open.size() < kMaxOpenFields && (m_open.empty() || m_open.back().depth < depth))
-        m_open.push_back(Field{depth});
-}
-
-FieldStack::Field *FieldStack::at(qsizetype depth)
-{
-    return !m_open.empty() && m_open.back().depth == depth ? &m_open.back() : nullptr;
+    if (m_open.size() >= kMaxOpenFields)
+        return false;
+    m_open.push_back(Field{});
+    return true;
 }
 
 void FieldStack::appendInstruction(QByteArrayView bytes)

@@ -35,15 +35,13 @@ std::optional<SymbolField> symbolField(QByteArrayView instruction);
 // number names none.
 QString symbolText(const SymbolField &f, const Codepage &cp);
 
-// The fields open around the token being read, innermost last. Each is known by the depth
-// of its group in the importer's group stack.
+// The fields open around the token being read, innermost last; the importer's stack of open
+// destinations says where each one's group is.
 class FieldStack
 {
 public:
     struct Field
     {
-        qsizetype depth = 0;
-        qsizetype resultDepth = -1; // of its \fldrslt, while open
         QByteArray instruction;
         bool shown = false; // its result showed something
         // The importer's paragraph state as the result began, given back if it shows
@@ -52,14 +50,11 @@ public:
         bool trailingPar = false;
     };
 
-    // A \field group opens at `depth`.
-    void open(qsizetype depth);
-    // The innermost field, when its group is at `depth`.
-    Field *at(qsizetype depth);
-    // The innermost field, when it is open and `depth` is that of a group right inside it.
-    Field *childAt(qsizetype depth) { return at(depth - 1); }
+    // A \field group opens; false when too many are open already, and it is not kept.
+    bool open();
+    Field &innermost() { return m_open.back(); }
     void appendInstruction(QByteArrayView bytes);
-    // Removes the innermost field; call when at() gave it for a closing group.
+    // Removes the innermost field.
     Field close();
 
 private:

@@ -45,6 +45,8 @@ void FontTable::onText(QByteArrayView bytes)
     for (const char b : bytes) {
         if (b == ';') {
             finishEntry();
+        } else if (m_name.isEmpty() && (b == ' ' || b == '\t')) {
+            // Space before a name, or between two entries, starts none.
         } else {
             m_open = true;
             if (m_name.size() < 256)

@@ -24,15 +24,11 @@ struct Font
 class FontTable
 {
 public:
-    // An entry starts with its group or after the previous entry's ';'.
-    void startEntry()
-    {
-        finishEntry();
-        m_open = true;
-    }
     void onWord(Kw id, int param);
     void onText(QByteArrayView bytes);
-    // Ends the entry being read, if any. Returns true when an entry was added.
+    // Ends the entry being read, if any: at its ';', at the end of its group, where the next
+    // entry's group starts. What names neither a font number nor a name is no entry, and adds
+    // no font. Returns true when an entry was added.
     bool finishEntry();
 
     void setDocumentCodepage(int cp) { m_docCodepage = cp; }

@@ -34,7 +34,6 @@ enum class Dest : std::uint8_t
     Text,     // shown where it stands
     Footnote, // shown at the end of the document
     Skip,     // never shown
-    NoText,   // control words act (table rows of nested tables) but text is dropped
     FieldInstruction,
     FontTable,
     ColorTable,
@@ -77,7 +76,28 @@ struct State
     CharProps chr;
     ParaProps para;
     Dest dest = Dest::Text;
+    bool nestedRow = false; // in \nesttableprops: the row words describe a nested table's row
     int uc = 1;
+};
+
+// A destination whose group's end does something, and the depth of that group in the group
+// stack. Pushed where the destination opens; closing its group, or the end of the file, pops
+// it and does what its kind says.
+struct OpenDestination
+{
+    enum Kind : std::uint8_t
+    {
+        FontTable,   // ends the entry being read
+        FontEntry,   // one font of the table, in a group of its own
+        StyleEntry,  // one style of the style sheet: kept as its properties stand
+        Picture,     // placed where its group stands
+        Field,       // a SYMBOL field with an empty result shows its character
+        FieldResult, // tells its field whether it showed anything
+        LevelText,   // a list level's marker
+        Numbering,   // \pn: numbers the paragraph it stands in
+        Footnote,    // ends its last paragraph
+    } kind;
+    qsizetype depth;
 };
 
 struct FootPiece
@@ -115,6 +135,7 @@ public:
         : m_tok(bytes), m_doc(doc), m_cur(&doc), m_runs(m_cur), m_tables(m_cur, m_colors, m_lists)
     {
         m_states.reserve(64);
+        m_open.reserve(16);
         m_states.push_back(State{});
     }
 
@@ -125,6 +146,16 @@ private:
 
     void pushState();
     void popState();
+    qsizetype depth() const { return qsizetype(m_states.size()); }
+    // A second word of the same destination in one group opens nothing more.
+    void openDestination(OpenDestination::Kind kind)
+    {
+        if (m_open.empty() || m_open.back().kind != kind || m_open.back().depth != depth())
+            m_open.push_back({kind, depth()});
+    }
+    void closeDestination(const OpenDestination &d);
+    // The innermost open destination of a kind, or nullptr.
+    const OpenDestination *innermost(OpenDestination::Kind kind) const;
     void onText(QByteArrayView text);
     void onWord(const Token &t);
     void onSymbol(int c);
@@ -138,6 +169,7 @@ private:
     void onBreak(Kw id);
     void onRow(Kw id, int param);
     void skipGroup();
+    void skipDestination();
     void showSymbolField(const QByteArray &instruction);
 
     // text output
@@ -175,7 +207,7 @@ private:
     void insertImage(const QTextImageFormat &f, bool footnote);
     void finishPicture();
     void finishFontEntry();
-    void finishStyleEntry();
+    void finishStyleEntry(qsizetype depth);
     void endOfDocument();
     void finish();
     void emitFootnotes();
@@ -186,6 +218,7 @@ private:
     RunInserter m_runs;
 
     std::vector<State> m_states;
+    std::vector<OpenDestination> m_open;
     qsizetype m_overflow = 0;
     bool m_ignorableNext = false;
     bool m_groupStart = false; // nothing yet since the last {
@@ -199,7 +232,6 @@ private:
     FontTable m_fonts;
     ColorTable m_colors;
     StyleSheet m_styles;
-    qsizetype m_fontTableDepth = -1;
 
     // text run waiting to be inserted
     QString m_run;
@@ -223,8 +255,6 @@ private:
     QTextBlockFormat m_format;
 
     ListBuilder m_lists;
-    qsizetype m_levelTextDepth = -1;
-    qsizetype m_numberingDepth = -1;
     bool m_numberingBefore = false;
 
     TableBuilder m_tables;
@@ -232,14 +262,12 @@ private:
     BorderTarget m_border;
 
     PictureReader m_pictures;
-    qsizetype m_pictDepth = -1;
 
     FieldStack m_fields;
 
     std::vector<FootPiece> m_foot;
     qsizetype m_footUnits = 0;
     int m_footnoteCount = 0;
-    qsizetype m_footnoteDepth = -1;
 };
 
 } // namespace rtf

@@ -16,8 +16,8 @@ enum class KwKind : std::uint8_t
     Symbol,      // stands for one character
 };
 
-// Which part of the importer a word is for: the importer dispatches on it, and each part
-// handles only its own words.
+// Which part of the importer a word is for: each row of the table names it, the importer
+// dispatches on it, and each part handles only its own words.
 enum class KwTarget : std::uint8_t
 {
     Dest,    // destinations
@@ -34,6 +34,9 @@ enum class KwTarget : std::uint8_t
     Text,    // a character or a number shown where it stands
 };
 
+// What a word does, within its part. Grouped by part for the reader only; a few runs of ids
+// are counted from their first (the alignments, the sides of a border, in the order top,
+// left, bottom, right) and keep their order for it.
 enum class Kw : std::uint8_t
 {
     // destinations
@@ -142,7 +145,7 @@ enum class Kw : std::uint8_t
     ParListLevel,    // \ilvl
     PageBreakBefore, // \pagebb
                      // the border being described
-    BorderStyle, // the keyword's value is a QTextFrameFormat::BorderStyle
+    BorderStyle,     // the keyword's value is a QTextFrameFormat::BorderStyle
     BorderThick,
     BorderWidth,
     BorderColor,
@@ -212,9 +215,11 @@ struct Keyword
 {
     std::string_view name;
     KwKind kind;
+    KwTarget target; // the part a Flag, Toggle or Value word is for
     Kw id;
-    KwTarget target;
-    char16_t ch; // the character of a Symbol; the value of a BorderStyle or NumberingFormat
+    char16_t symbol = 0;                // the character a Symbol stands for
+    std::uint8_t borderStyle = 0;       // of Kw::BorderStyle: a QTextFrameFormat::BorderStyle
+    std::uint8_t levelNumberFormat = 0; // of Kw::NumberingFormat: its \levelnfc number
 };
 
 // The entry for the letters of a control word, or nullptr when it is not one we know.

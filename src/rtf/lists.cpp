@@ -141,7 +141,7 @@ void ListBuilder::onNumberingWord(const Keyword &k, int)
         m_numbering.kind = Numbering::Outline;
         break;
     case Kw::NumberingFormat:
-        m_numbering.nfc = k.ch;
+        m_numbering.nfc = k.levelNumberFormat;
         break;
     default:
         break;

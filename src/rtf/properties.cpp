@@ -344,7 +344,7 @@ void Importer::onBorder(const Keyword &k, int param)
             continue;
         switch (k.id) {
         case Kw::BorderStyle:
-            b->style = std::uint8_t(k.ch);
+            b->style = k.borderStyle;
             break;
         case Kw::BorderThick:
             b->style = QTextFrameFormat::BorderStyle_Solid;
@@ -402,10 +402,9 @@ void Importer::onBreak(Kw id)
 
 RowDef &Importer::rowDef()
 {
-    // Rows of nested tables are described inside \nesttableprops, after their cells; the
-    // rows of the outermost table anywhere else.
-    const int level =
-        st().dest == Dest::NoText ? clampInt(st().para.level(), 2, kMaxTableDepth) : 1;
+    // Rows of nested tables are described inside \nesttableprops, after their cells or around
+    // them; the rows of the outermost table anywhere else.
+    const int level = st().nestedRow ? clampInt(st().para.level(), 2, kMaxTableDepth) : 1;
     return m_rowDefs[level];
 }
 

@@ -21,22 +21,24 @@ namespace rtf {
 void Importer::pushState()
 {
     m_skipChars = 0;
-    if (qsizetype(m_states.size()) >= kMaxStates) {
+    if (depth() >= kMaxStates) {
         ++m_overflow;
         return;
     }
     m_states.push_back(m_states.back());
     State &s = m_states.back();
-    const qsizetype depth = m_states.size();
-    if (s.dest == Dest::FontTable && depth == m_fontTableDepth + 1) {
+    const OpenDestination *table = m_open.empty() ? nullptr : &m_open.back();
+    if (s.dest == Dest::FontTable && table && table->kind == OpenDestination::FontTable &&
+        table->depth == depth() - 1) {
         finishFontEntry();
-        m_fonts.startEntry();
+        openDestination(OpenDestination::FontEntry);
     } else if (s.dest == Dest::StyleSheet && !m_styles.readingEntry()) {
         // Each style is a group of its own inside the style sheet, read from defaults.
         s.chr = CharProps{};
         s.chr.font = m_defaultFont;
         s.para = ParaProps{};
-        m_styles.startEntry(depth);
+        m_styles.startEntry();
+        openDestination(OpenDestination::StyleEntry);
     }
 }
 
@@ -47,52 +49,73 @@ void Importer::popState()
         --m_overflow;
         return;
     }
-    const qsizetype depth = m_states.size();
-    if (depth <= 1) {
+    if (depth() <= 1)
         return;
+    while (!m_open.empty() && m_open.back().depth == depth()) {
+        const OpenDestination d = m_open.back();
+        m_open.pop_back();
+        closeDestination(d);
     }
-    const State &s = m_states.back();
-    if (s.dest == Dest::Picture && depth == m_pictDepth)
-        finishPicture();
-    if (s.dest == Dest::FontTable && depth <= m_fontTableDepth + 1)
-        finishFontEntry();
-    if (depth == m_styles.entryDepth())
-        finishStyleEntry();
-    if (FieldStack::Field *field = m_fields.childAt(depth); field && depth == field->resultDepth) {
-        // Whether the result showed anything is told by the paragraph state it leaves.
-        field->shown = m_blockHasContent || m_trailingPar;
-        if (!field->shown) {
-            m_blockHasContent = field->blockHadContent;
-            m_trailingPar = field->trailingPar;
-        }
-        field->resultDepth = -1;
-    } else if (m_fields.at(depth)) {
-        const FieldStack::Field field = m_fields.close();
-        if (!field.shown && textDest())
-            showSymbolField(field.instruction);
-    }
-    if (depth == m_levelTextDepth) {
-        m_lists.finishLevelText();
-        m_levelTextDepth = -1;
-    }
-    if (depth == m_numberingDepth) {
-        // The \pn group numbers the paragraph it stands in.
-        m_states[std::size_t(depth - 2)].para.numbering = m_lists.finishNumbering();
-        m_numberingDepth = -1;
-    }
-    if (depth == m_footnoteDepth) {
-        // A footnote ends its last paragraph with its group.
-        flushRun();
-        if (!m_foot.empty() && m_foot.back().kind != FootPiece::Par)
-            m_foot.push_back({FootPiece::Par, {}, {}, s.para, {}});
-        m_footnoteDepth = -1;
-    }
-    if (depth == 2) {
+    if (depth() == 2) {
         // The document's group ends; what follows it is not part of the document.
         endOfDocument();
         return;
     }
     m_states.pop_back();
+}
+
+void Importer::closeDestination(const OpenDestination &d)
+{
+    switch (d.kind) {
+    case OpenDestination::FontTable:
+    case OpenDestination::FontEntry:
+        finishFontEntry();
+        break;
+    case OpenDestination::StyleEntry:
+        finishStyleEntry(d.depth);
+        m_styles.endEntry();
+        break;
+    case OpenDestination::Picture:
+        finishPicture();
+        break;
+    case OpenDestination::Field: {
+        const FieldStack::Field field = m_fields.close();
+        if (!field.shown && textDest())
+            showSymbolField(field.instruction);
+        break;
+    }
+    case OpenDestination::FieldResult: {
+        // Whether the result showed anything is told by the paragraph state it leaves.
+        FieldStack::Field &field = m_fields.innermost();
+        field.shown = m_blockHasContent || m_trailingPar;
+        if (!field.shown) {
+            m_blockHasContent = field.blockHadContent;
+            m_trailingPar = field.trailingPar;
+        }
+        break;
+    }
+    case OpenDestination::LevelText:
+        m_lists.finishLevelText();
+        break;
+    case OpenDestination::Numbering:
+        // The \pn group numbers the paragraph it stands in.
+        m_states[std::size_t(d.depth - 2)].para.numbering = m_lists.finishNumbering();
+        break;
+    case OpenDestination::Footnote:
+        // A footnote ends its last paragraph with its group.
+        flushRun();
+        if (!m_foot.empty() && m_foot.back().kind != FootPiece::Par)
+            m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
+        break;
+    }
+}
+
+const OpenDestination *Importer::innermost(OpenDestination::Kind kind) const
+{
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        if (it->kind == kind)
+            return &*it;
+    return nullptr;
 }
 
 void Importer::endOfDocument()
@@ -117,6 +140,12 @@ void Importer::skipGroup()
         popState();
     else
         m_done = true;
+}
+
+void Importer::skipDestination()
+{
+    st().dest = Dest::Skip;
+    skipGroup();
 }
 
 // A SYMBOL field with an empty result shows its character where the field stands, in the
@@ -225,7 +254,7 @@ void Importer::onWord(const Token &t)
     switch (k->kind) {
     case KwKind::Symbol:
         if (textDest())
-            appendUnit(k->ch);
+            appendUnit(k->symbol);
         break;
     case KwKind::Destination:
         onDestination(k->id);
@@ -279,9 +308,42 @@ void Importer::onSymbol(int c)
     }
 }
 
+namespace {
+
+// Whether a destination stands where it may: a picture in text, a footnote in the document's
+// own text, a list's parts in the list tables, the text around a \pn number in the \pn group.
+// One that does not is skipped, and so is every destination inside a field's instruction.
+bool standsIn(Kw id, Dest d)
+{
+    const bool text = d == Dest::Text || d == Dest::Footnote || d == Dest::Marker;
+    switch (id) {
+    case Kw::Picture:
+        return text;
+    case Kw::Footnote:
+        return d == Dest::Text;
+    case Kw::List:
+    case Kw::ListLevelDef:
+    case Kw::LevelText:
+        return d == Dest::ListTable;
+    case Kw::ListOverride:
+        return d == Dest::ListOverrideTable;
+    case Kw::Numbering:
+        return d == Dest::Text || d == Dest::Footnote;
+    case Kw::NumberingBefore:
+    case Kw::NumberingAfter:
+        return d == Dest::Numbering;
+    case Kw::SkipDest:
+        return false;
+    default:
+        return d != Dest::FieldInstruction;
+    }
+}
+
+} // namespace
+
 void Importer::onDestination(Kw id)
 {
-    if (m_overflow > 0 || m_states.size() <= 1) {
+    if (m_overflow > 0 || depth() <= 1) {
         // Past the kept depth a group has no state of its own to change: its content is
         // shown as it stands or, for every other destination, dropped.
         if (id != Kw::TextDest && id != Kw::Field && id != Kw::FieldResult && id != Kw::ListText)
@@ -289,14 +351,20 @@ void Importer::onDestination(Kw id)
         return;
     }
     State &s = st();
-    if (s.dest == Dest::FieldInstruction) {
-        skipGroup();
+    // Whether the innermost field's group is at `groupDepth`: a field's instruction and result are
+    // groups right inside its own. Fields are open in text only.
+    const auto fieldAt = [this](qsizetype groupDepth) {
+        const OpenDestination *field = textDest() ? innermost(OpenDestination::Field) : nullptr;
+        return field && field->depth == groupDepth;
+    };
+    if (!standsIn(id, s.dest) || (id == Kw::FieldInstruction && !fieldAt(depth() - 1))) {
+        skipDestination();
         return;
     }
     switch (id) {
     case Kw::FontTable:
         s.dest = Dest::FontTable;
-        m_fontTableDepth = m_states.size();
+        openDestination(OpenDestination::FontTable);
         break;
     case Kw::ColorTable:
         s.dest = Dest::ColorTable;
@@ -307,74 +375,52 @@ void Importer::onDestination(Kw id)
         s.dest = Dest::StyleSheet;
         break;
     case Kw::Picture:
-        if (!textDest()) {
-            skipGroup();
-            return;
-        }
         flushRun();
         m_pictures.start();
-        m_pictDepth = m_states.size();
         s.dest = Dest::Picture;
+        openDestination(OpenDestination::Picture);
         break;
     case Kw::Footnote:
-        if (s.dest != Dest::Text) {
-            skipGroup();
-            return;
-        }
         flushRun();
         s.dest = Dest::Footnote;
         s.para = ParaProps{};
-        m_footnoteDepth = m_states.size();
+        openDestination(OpenDestination::Footnote);
         break;
     case Kw::NestTableProps:
-        s.dest = Dest::NoText;
-        break;
-    case Kw::TextDest:
+        s.nestedRow = true;
         break;
     case Kw::Field:
-        if (textDest())
-            m_fields.open(m_states.size());
+        if (textDest() && !fieldAt(depth()) && m_fields.open())
+            openDestination(OpenDestination::Field);
         break;
     case Kw::FieldInstruction:
-        if (!textDest() || !m_fields.childAt(m_states.size())) {
-            s.dest = Dest::Skip;
-            skipGroup();
-            return;
-        }
         s.dest = Dest::FieldInstruction;
         break;
     case Kw::FieldResult:
-        if (FieldStack::Field *field = m_fields.childAt(m_states.size()); field && textDest()) {
-            field->resultDepth = m_states.size();
-            field->blockHadContent = std::exchange(m_blockHasContent, false);
-            field->trailingPar = std::exchange(m_trailingPar, false);
+        if (fieldAt(depth() - 1)) {
+            FieldStack::Field &f = m_fields.innermost();
+            f.blockHadContent = std::exchange(m_blockHasContent, false);
+            f.trailingPar = std::exchange(m_trailingPar, false);
+            openDestination(OpenDestination::FieldResult);
         }
         break;
     case Kw::ListTable:
+        s.dest = Dest::ListTable;
+        break;
     case Kw::ListOverrideTable:
-        s.dest = id == Kw::ListTable ? Dest::ListTable : Dest::ListOverrideTable;
+        s.dest = Dest::ListOverrideTable;
         break;
     case Kw::List:
+        m_lists.startList();
+        break;
     case Kw::ListLevelDef:
+        m_lists.startLevel();
+        break;
     case Kw::LevelText:
-        if (s.dest != Dest::ListTable) {
-            skipGroup();
-            return;
-        }
-        if (id == Kw::List) {
-            m_lists.startList();
-        } else if (id == Kw::ListLevelDef) {
-            m_lists.startLevel();
-        } else {
-            s.dest = Dest::LevelText;
-            m_levelTextDepth = m_states.size();
-        }
+        s.dest = Dest::LevelText;
+        openDestination(OpenDestination::LevelText);
         break;
     case Kw::ListOverride:
-        if (s.dest != Dest::ListOverrideTable) {
-            skipGroup();
-            return;
-        }
         m_lists.startOverride();
         break;
     case Kw::ListText:
@@ -385,27 +431,17 @@ void Importer::onDestination(Kw id)
         }
         break;
     case Kw::Numbering:
-        if (s.dest != Dest::Text && s.dest != Dest::Footnote) {
-            skipGroup();
-            return;
-        }
         flushRun();
         s.dest = Dest::Numbering;
         m_lists.startNumbering();
-        m_numberingDepth = m_states.size();
+        openDestination(OpenDestination::Numbering);
         break;
     case Kw::NumberingBefore:
     case Kw::NumberingAfter:
-        if (s.dest != Dest::Numbering) {
-            skipGroup();
-            return;
-        }
         s.dest = Dest::NumberingText;
         m_numberingBefore = id == Kw::NumberingBefore;
         break;
-    default:
-        s.dest = Dest::Skip;
-        skipGroup();
+    default: // \object, \shppict and the like: their content is shown where it stands
         break;
     }
 }
@@ -475,8 +511,13 @@ void Importer::onBytes(QByteArrayView bytes)
         m_colors.onText(bytes);
         return;
     case Dest::StyleSheet:
-        if (m_styles.readingEntry() && bytes.contains(';'))
-            finishStyleEntry();
+        if (m_styles.readingEntry() && bytes.contains(';')) {
+            // The entry ends at its ';'; what follows in its own group is not part of it.
+            const qsizetype entry = innermost(OpenDestination::StyleEntry)->depth;
+            finishStyleEntry(entry);
+            if (entry == depth())
+                m_styles.endEntry();
+        }
         return;
     case Dest::Picture:
         if (!m_pictures.onText(bytes))
@@ -501,7 +542,6 @@ void Importer::onBytes(QByteArrayView bytes)
         return;
     }
     case Dest::Skip:
-    case Dest::NoText:
     case Dest::ListTable:
     case Dest::ListOverrideTable:
     case Dest::Numbering:
@@ -861,11 +901,10 @@ void Importer::endCell(int level)
 
 void Importer::endRow(int level)
 {
-    const Dest d = st().dest;
-    if (d != Dest::Text && d != Dest::NoText && d != Dest::Footnote)
+    if (!textDest() || st().dest == Dest::Marker)
         return;
     flushRun();
-    if (d == Dest::Footnote) {
+    if (st().dest == Dest::Footnote) {
         m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
         return;
     }
@@ -877,7 +916,6 @@ void Importer::endRow(int level)
 
 void Importer::finishPicture()
 {
-    m_pictDepth = -1;
     // The picture goes where its group stands: in the text or in a footnote.
     const bool footnote =
         m_states.size() >= 2 && m_states[m_states.size() - 2].dest == Dest::Footnote;
@@ -910,16 +948,10 @@ void Importer::finishFontEntry()
     }
 }
 
-void Importer::finishStyleEntry()
+void Importer::finishStyleEntry(qsizetype depth)
 {
-    const qsizetype depth = m_styles.entryDepth();
-    if (depth < 0)
-        return;
-    if (qsizetype(m_states.size()) >= depth) {
-        const State &s = m_states[std::size_t(depth - 1)];
-        m_styles.finishEntry(s.chr, s.para);
-    }
-    m_styles.endGroup(m_states.size());
+    const State &s = m_states[std::size_t(depth - 1)];
+    m_styles.finishEntry(s.chr, s.para);
 }
 
 // ---------------------------------------------------------------- end of input
@@ -927,18 +959,10 @@ void Importer::finishStyleEntry()
 void Importer::finish()
 {
     // Whatever is still open at the end is closed as if the braces were there.
+    // The text state of the deepest open group ends the document.
     m_overflow = 0;
-    while (!m_ended && m_states.size() > 2) {
-        const State &s = m_states.back();
-        if (s.dest == Dest::Picture && qsizetype(m_states.size()) == m_pictDepth)
-            finishPicture();
-        if (qsizetype(m_states.size()) == m_footnoteDepth)
-            popState();
-        else if (s.dest == Dest::Text)
-            break; // the text state of the deepest open group ends the document
-        else
-            m_states.pop_back();
-    }
+    while (!m_ended && depth() > 2 && st().dest != Dest::Text)
+        popState();
     if (!m_ended)
         endOfDocument();
     m_states.resize(1);
@@ -1029,10 +1053,11 @@ void read(QByteArrayView bytes, QTextDocument &doc)
             text.remove(QChar(u'\0'));
             doc.setPlainText(text);
         } else {
-            QTextCursor(&doc).beginEditBlock();
+            QTextCursor edit(&doc);
+            edit.beginEditBlock();
             Importer importer(rtfBytes, doc);
             importer.run();
-            QTextCursor(&doc).endEditBlock();
+            edit.endEditBlock();
         }
     }
     doc.setUndoRedoEnabled(undo);

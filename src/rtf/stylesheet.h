@@ -32,10 +32,9 @@ struct Style
 class StyleSheet
 {
 public:
-    // A style's group opens at `depth` of the group stack.
-    void startEntry(qsizetype depth);
-    bool readingEntry() const { return m_depth >= 0; }
-    qsizetype entryDepth() const { return m_depth; }
+    // A style's group opens.
+    void startEntry();
+    bool readingEntry() const { return m_reading; }
     void setNumber(int n) { m_number = n; }
     // A control word of the entry being read.
     void onWord(const Keyword &k)
@@ -45,8 +44,8 @@ public:
     }
     // The entry's properties as they stand at its ';' or at the end of its group.
     void finishEntry(const CharProps &chr, const ParaProps &para);
-    // The group at `depth` closes.
-    void endGroup(qsizetype depth);
+    // What follows is not the entry's: its group has closed, or its ';' stood in that group.
+    void endEntry() { m_reading = false; }
 
     const Style *find(int number) const;
 
@@ -54,7 +53,7 @@ private:
     QHash<int, Style> m_styles;
     int m_number = 0;
     bool m_namesFont = false;
-    qsizetype m_depth = -1;
+    bool m_reading = false;
     bool m_done = false;
 };
 

@@ -40,9 +40,8 @@ public:
 
     void doAction(const QString &action) override
     {
-        if (action == pressAction() && m_label->role() != Label::Role::Text) {
-            emit m_label->clicked();
-        }
+        if (action == pressAction())
+            m_label->click();
     }
 
 private:

@@ -96,12 +96,18 @@ void Label::setRole(Role role)
     setFocusPolicy(role == Role::Text ? Qt::NoFocus : Qt::TabFocus);
 }
 
+void Label::click()
+{
+    if (m_role != Role::Text)
+        emit clicked();
+}
+
 void Label::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (m_role != Role::Text && event->modifiers() == Qt::NoModifier &&
         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        emit clicked();
+        click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -40,6 +40,9 @@ public:
     void setInitialCaption(const QString &caption);
     void setInitialColor(const QColor &color);
 
+    // Follows a label that is a link or a button, as a click does; a text label does nothing.
+    void click();
+
 signals:
     void clicked();
     void mouseMoved();

@@ -1,4 +1,5 @@
 #include "mainfixture.h"
+#include "tools.h"
 
 #include "Approf.h"
 #include "menu.h"
@@ -142,9 +143,7 @@ private slots:
 
     void printingTheDeepDiveDisablesTheItemConfirmedOrCancelled()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-            QSKIP("pdfinfo is not installed");
-        }
+        QUELVARO_REQUIRE_TOOL("pdfinfo");
         toolkit::guard([&] {
             m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
                                 QStringLiteral("Tolomeo e l'Almagesto"));
@@ -168,9 +167,7 @@ private slots:
 
     void pagePrintIsTheSameFromBothCommands()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-            QSKIP("pdfinfo is not installed");
-        }
+        QUELVARO_REQUIRE_TOOL("pdfinfo");
         m_fx.boxes->confirmPrint = false;
         run(&form(), &TForm1::Stampascheda1Click); // cancelled: nothing happens
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("stampa0.pdf"))));

@@ -33,6 +33,7 @@ private slots:
     void styleFont_data();
     void styleFont();
     void tables();
+    void nestedTables_data();
     void nestedTables();
     void nestedThreeDeep();
     void symbolFields_data();
@@ -259,7 +260,8 @@ void ReaderTest::longRuns()
         for (int at = 0; at <= 33; ++at) {
             const auto doc = readRtf("{\\rtf1" + c.header + QByteArray(at, 'x') + c.odd +
                                      QByteArray(40 - at, 'y') + "}");
-            QCOMPARE(rawText(*doc), QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
+            QCOMPARE(rawText(*doc),
+                     QString(at, QChar(c.x)) + c.read + QString(40 - at, QChar(c.y)));
         }
     }
 }
@@ -288,10 +290,10 @@ void ReaderTest::runsGoInAsInsertTextPutsThem_data()
     QTest::addColumn<QStringList>("runs"); // each run in the next of three formats
     QTest::addColumn<int>("selectFrom");   // -1: no selection before the last run
 
-    const QStringList breaks = {QStringLiteral("a\nb"), QStringLiteral("a\rb"),
-                                QStringLiteral("a\r\nb"), QStringLiteral("a\u2029b"),
+    const QStringList breaks = {QStringLiteral("a\nb"),     QStringLiteral("a\rb"),
+                                QStringLiteral("a\r\nb"),   QStringLiteral("a\u2029b"),
                                 QStringLiteral("a\uFDD0b"), QStringLiteral("a\uFDD1b"),
-                                QStringLiteral("\n"), QStringLiteral("ab\n")};
+                                QStringLiteral("\n"),       QStringLiteral("ab\n")};
     QTest::newRow("plain runs") << QStringList{"Tolomeo ", "e ", "Copernico", " ", "."} << -1;
     QTest::newRow("equal formats side by side") << QStringList{"a", "", "", "b", "c"} << -1;
     QTest::newRow("line separator and tab are text")
@@ -309,8 +311,7 @@ void ReaderTest::runsGoInAsInsertTextPutsThem_data()
         }
     }
     QTest::newRow("block breaks in long runs") << longRuns << -1;
-    QTest::newRow("the cursor's selection replaced")
-        << QStringList{"uno due tre", "quattro"} << 4;
+    QTest::newRow("the cursor's selection replaced") << QStringList{"uno due tre", "quattro"} << 4;
 }
 
 void ReaderTest::runsGoInAsInsertTextPutsThem()
@@ -497,6 +498,16 @@ void ReaderTest::fontFamilies()
     QCOMPARE(formatOf(*flat, "uno").fontFamilies().toStringList(),
              QStringList({"Helvetica", "sans-serif"}));
     QCOMPARE(formatOf(*flat, "due").fontFamilies().toStringList(), QStringList({"Menlo"}));
+
+    // Spaces between the fonts, and a group in the table that is no font (here a font's
+    // PANOSE number), leave the fonts before them as they are.
+    const auto extra =
+        readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;} {\\f1\\fmodern Courier;} "
+                "{\\*\\panose 020b0604020202020204}{}}\\f1 tre \\f0 quattro}");
+    QCOMPARE(formatOf(*extra, "tre").fontFamilies().toStringList(),
+             QStringList({"Courier", "monospace"}));
+    QCOMPARE(formatOf(*extra, "quattro").fontFamilies().toStringList(),
+             QStringList({"Arial", "sans-serif"}));
 
     // Alternative names and panose data are not part of the name.
     const auto alt = readRtf("{\\rtf1{\\fonttbl{\\f0\\froman{\\*\\panose 02020603050405020304}"
@@ -692,14 +703,26 @@ void ReaderTest::tables()
     QVERIFY(!blockWith(*doc, "prima").next().text().isEmpty());
 }
 
+void ReaderTest::nestedTables_data()
+{
+    QTest::addColumn<QByteArray>("firstRow");
+    // As word processors write nesting: inner rows described at their end.
+    QTest::newRow("row described after its cells")
+        << QByteArray("\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
+                      "\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}\n");
+    // As some generators write it: the cells inside the group that describes their row.
+    QTest::newRow("row group holding its cells")
+        << QByteArray("{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 a"
+                      "\\nestcell b\\nestcell\\nestrow}\n");
+}
+
 void ReaderTest::nestedTables()
 {
-    // As word processors write nesting: inner rows described at their end.
+    QFETCH(QByteArray, firstRow);
     const auto doc = readRtf(
         rtfDoc("\\trowd\\cellx3000\\cellx6000\n"
-               "\\pard\\intbl esterno\\cell\n"
-               "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
-               "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
+               "\\pard\\intbl esterno\\cell\n" +
+               firstRow +
                "\\pard\\intbl\\itap2 c\\nestcell d\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
                "\\cellx2000\\nestrow}{\\nonesttables\\par}\n"
                "\\pard\\intbl\\itap1\\cell\\row\\pard fine"));

@@ -1,4 +1,5 @@
 #include "recorder.h"
+#include "tools.h"
 
 #include "contentpath.h"
 #include "failure.h"
@@ -213,8 +214,10 @@ private slots:
         fixture::writeFile(QStringLiteral("Pic/green.bmp"), validBmp({2, 2}));
         const auto shown = [](const Picture &p) {
             const QImage i = p.pixmap().toImage();
-            return QStringLiteral("%1x%2 %3").arg(i.width()).arg(i.height()).arg(
-                i.isNull() ? QStringLiteral("none") : QColor(i.pixel(0, 0)).name());
+            return QStringLiteral("%1x%2 %3")
+                .arg(i.width())
+                .arg(i.height())
+                .arg(i.isNull() ? QStringLiteral("none") : QColor(i.pixel(0, 0)).name());
         };
         QWidget window;
         window.resize(20, 20);
@@ -436,9 +439,7 @@ private slots:
 
     void richViewPrintsTheWholeTextAsOneTitledJob()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
-            QSKIP("pdfinfo is not installed");
-        }
+        QUELVARO_REQUIRE_TOOL("pdfinfo");
         RichView view(nullptr);
         QString html;
         for (int i = 0; i < 200; ++i) {
