@@ -480,6 +480,30 @@ private slots:
         QVERIFY(!view.toPlainText().contains(QStringLiteral("Riga")));
     }
 
+    // A text is read up to the view's budget; a byte more, and it is refused like a file that
+    // cannot be read.
+    void richViewRefusesATextBeyondItsBudget()
+    {
+        const auto textOf = [](qint64 bytes) {
+            QByteArray rtf = "{\\rtf1\\ansi ";
+            const QByteArray line = "Il moto della Terra intorno al Sole.\\par\n";
+            while (rtf.size() + line.size() < bytes) {
+                rtf += line;
+            }
+            return rtf + QByteArray(bytes - rtf.size() - 1, ' ') + '}';
+        };
+        fixture::writeFile(QStringLiteral("testi/breve.rtf"), "{\\rtf1\\ansi Breve testo\\par}");
+        fixture::writeFile(QStringLiteral("testi/limite.rtf"), textOf(RichView::kMaxTextBytes));
+        fixture::writeFile(QStringLiteral("testi/oltre.rtf"), textOf(RichView::kMaxTextBytes + 1));
+        RichView view(nullptr);
+        view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
+        QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\oltre.rtf")); }),
+                 QStringLiteral("Cannot open file testi\\oltre.rtf"));
+        QCOMPARE(view.toPlainText().trimmed(), QStringLiteral("Breve testo"));
+        view.loadFromFile(QStringLiteral("testi\\limite.rtf"));
+        QVERIFY(view.toPlainText().startsWith(QStringLiteral("Il moto della Terra")));
+    }
+
     // A text loaded before its view is first shown is laid out once, for the width it is
     // shown at; from then on it follows the view's width.
     void richViewLaysTheTextOutAtTheWidthItIsShownAt()
