@@ -4,7 +4,7 @@
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 90
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps configure build run test sanitize sanitize-env fuzz bench clean
@@ -51,12 +51,13 @@ sanitize: deps
 sanitize-env:
 	@echo $(SANITIZE_ENV)
 
-# The RTF reader under libFuzzer with address and undefined-behaviour sanitizers,
-# seeded with our texts and the hostile cases; runs for FUZZ_SECONDS.
+# The readers of content bytes (the RTF reader, the bitmap check and fast path, the RIFF
+# check) under libFuzzer with address and undefined-behaviour sanitizers, each seeded with its
+# fixtures; FUZZ_SECONDS is the whole run, shared out among them (see tests/run-fuzzers).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUELVARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target rtf_fuzzer
-	@bash tests/rtf/run-fuzzer $(FUZZ_BUILD)/bin/rtf_fuzzer $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash tests/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
 bench: build
 	@bash bench/run $(BUILD)

@@ -28,7 +28,6 @@
 namespace toolkit {
 
 namespace {
-constexpr qint64 kMaxTextBytes = 64 * 1024 * 1024;
 // Texts are laid out for paper at this resolution, then scaled to the printer's.
 constexpr double kLayoutDpi = 96.0;
 } // namespace

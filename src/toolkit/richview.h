@@ -15,9 +15,16 @@ class RichView : public QTextEdit
 public:
     explicit RichView(QWidget *parent);
 
+    // The largest text the view loads, in bytes. Our texts are under 8 KB; one of this size,
+    // however its paragraphs run (one long paragraph, a word or a letter a paragraph), is read
+    // and laid out in a few tenths of a second; 1 MB freezes the window for up to a second, and
+    // 50 MB for 9 s, with more than 20 s of layout after. (Tables have a budget of their own, in
+    // the reader.)
+    static constexpr qint64 kMaxTextBytes = 256 * 1024;
+
     // Replaces the whole content with the RTF file at a content path and shows it from its
     // beginning; throws the "Cannot open file" failure and keeps the old content when the
-    // file cannot be read.
+    // file cannot be read or is larger than kMaxTextBytes.
     void loadFromFile(const QString &contentPath);
     // The creation text, in the given alignment.
     void setCreationText(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);

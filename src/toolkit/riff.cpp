@@ -14,8 +14,10 @@ bool cutShort(QByteArrayView head, qint64 size)
         return false;
     }
     const quint32 riffLength = qFromLittleEndian<quint32>(head.data() + 4);
-    // A length of 0 or all ones is left by writers that stream and never go back to it.
-    if (riffLength != 0 && riffLength != 0xffffffffu && 8 + qint64(riffLength) > size + 1) {
+    // A length of 0 or all ones is left by writers that stream and never go back to it. The
+    // chunk may lack its pad byte, so a file a byte shorter than its header and length is
+    // whole (said without `size + 1`, which overflows for the largest size a file may have).
+    if (riffLength != 0 && riffLength != 0xffffffffu && 8 + qint64(riffLength) - 1 > size) {
         return true;
     }
     if (kind == "WAVE") {

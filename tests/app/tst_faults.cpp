@@ -1,6 +1,7 @@
 // Every content file in turn missing, empty, cut to half and replaced by garbage of its size,
-// with the program's own content everywhere else: where the file is used, the box its kind of
-// file gets, and a program that goes on working after it.
+// and every text made a byte longer than the texts' budget, with the program's own content
+// everywhere else: where the file is used, the box its kind of file gets, and a program that
+// goes on working after it.
 #include "programfixture.h"
 
 #include "Approf.h"
@@ -124,6 +125,9 @@ private slots:
             for (const char *fault : {"missing", "empty", "cut to half", "garbage"}) {
                 QTest::addRow("%s %s", kUses[i].file, fault) << i << QString::fromLatin1(fault);
             }
+            if (kUses[i].kind == Kind::Text) {
+                QTest::addRow("%s over the budget", kUses[i].file) << i << "over the budget";
+            }
         }
     }
     void aFaultyFileIsReportedWhereItIsUsed()
@@ -148,6 +152,14 @@ private slots:
                 c = char(rng.bounded(256));
             }
             fixture::writeFile(path, noise);
+        } else if (fault == QLatin1String("over the budget")) {
+            // The text itself, whole, with spaces before its last brace.
+            const qsizetype brace = bytes.lastIndexOf('}');
+            QVERIFY(brace > 0);
+            fixture::writeFile(
+                path, bytes.left(brace) +
+                          QByteArray(toolkit::RichView::kMaxTextBytes + 1 - bytes.size(), ' ') +
+                          bytes.mid(brace));
         }
 
         m_fx.start();

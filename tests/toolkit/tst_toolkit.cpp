@@ -1,12 +1,14 @@
 #include "recorder.h"
 #include "tools.h"
 
+#include "bitmap.h"
 #include "contentpath.h"
 #include "failure.h"
 #include "fonts.h"
 #include "label.h"
 #include "menu.h"
 #include "picture.h"
+#include "properties.h"
 #include "richview.h"
 #include "rtf.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDirIterator>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -26,6 +29,8 @@
 #include <QUrl>
 #include <QtEndian>
 #include <QtMath>
+
+#include <limits>
 
 using namespace toolkit;
 
@@ -46,6 +51,25 @@ private:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "BMP");
         return bytes;
+    }
+
+    // A BMP with a 40-byte info header, then `pixels`: the header says what a test needs it to.
+    static QByteArray handMadeBmp(qint32 width, qint32 height, quint16 bpp,
+                                  const QByteArray &pixels, quint32 compression = 0)
+    {
+        QByteArray b(54, '\0');
+        b[0] = 'B';
+        b[1] = 'M';
+        qToLittleEndian<quint32>(54 + pixels.size(), b.data() + 2);
+        qToLittleEndian<quint32>(54, b.data() + 10);
+        qToLittleEndian<quint32>(40, b.data() + 14);
+        qToLittleEndian<qint32>(width, b.data() + 18);
+        qToLittleEndian<qint32>(height, b.data() + 22);
+        qToLittleEndian<quint16>(1, b.data() + 26);
+        qToLittleEndian<quint16>(bpp, b.data() + 28);
+        qToLittleEndian<quint32>(compression, b.data() + 30);
+        qToLittleEndian<quint32>(pixels.size(), b.data() + 34);
+        return b + pixels;
     }
 
     static QString failureOf(const std::function<void()> &f)
@@ -154,18 +178,9 @@ private slots:
         const QRgb pixels[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
                                    {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(255, 255, 255)}};
         const int stride = (3 * bpp + 31) / 32 * 4;
-        QByteArray b(54 + 2 * stride, '\0');
-        b[0] = 'B';
-        b[1] = 'M';
-        qToLittleEndian<quint32>(b.size(), b.data() + 2);
-        qToLittleEndian<quint32>(54, b.data() + 10);
-        qToLittleEndian<quint32>(40, b.data() + 14);
-        qToLittleEndian<qint32>(3, b.data() + 18);
-        qToLittleEndian<qint32>(topDown ? -2 : 2, b.data() + 22);
-        qToLittleEndian<quint16>(1, b.data() + 26);
-        qToLittleEndian<quint16>(bpp, b.data() + 28);
+        QByteArray rows(2 * stride, '\0');
         for (int y = 0; y < 2; ++y) {
-            char *row = b.data() + 54 + (topDown ? y : 1 - y) * stride;
+            char *row = rows.data() + (topDown ? y : 1 - y) * stride;
             for (int x = 0; x < 3; ++x) {
                 const QRgb c = pixels[y][x];
                 if (bpp == 16) { // 5-5-5
@@ -180,7 +195,8 @@ private slots:
                 }
             }
         }
-        fixture::writeFile(QStringLiteral("Pic/fatto.bmp"), b);
+        fixture::writeFile(QStringLiteral("Pic/fatto.bmp"),
+                           handMadeBmp(3, topDown ? -2 : 2, quint16(bpp), rows));
         Picture p(nullptr);
         p.loadFromFile(QStringLiteral("Pic\\fatto.bmp"));
         const QImage shown = p.pixmap().toImage();
@@ -196,6 +212,111 @@ private slots:
                          qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             }
         }
+    }
+
+    // A bitmap is whole only with every row its header claims, the largest claims included
+    // (a stride times 2^31 - 1 rows does not fit 64 bits); the fast path decodes only what is
+    // whole and of its kind.
+    void bitmapsAreWholeOnlyWithEveryRow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QSize>("decoded"); // by the fast path; 0 x 0: left to Qt's reader
+        constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+        constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+        const QByteArray rows(2 * 12, 'x'); // 3 x 2 at 24 bits
+        QTest::newRow("3 x 2") << handMadeBmp(3, 2, 24, rows) << true << QSize(3, 2);
+        QTest::newRow("3 x 2 top-down") << handMadeBmp(3, -2, 24, rows) << true << QSize(3, 2);
+        QTest::newRow("3 x 2, a byte short")
+            << handMadeBmp(3, 2, 24, rows.chopped(1)) << false << QSize(0, 0);
+        QTest::newRow("2^31-1 x 2^31-1 at 24 bits")
+            << handMadeBmp(kMax, kMax, 24, rows) << false << QSize(0, 0);
+        QTest::newRow("2^31-1 x -2^31 at 32 bits")
+            << handMadeBmp(kMax, kMin, 32, rows) << false << QSize(0, 0);
+        QTest::newRow("2^31-1 x 2^31-1 at 65535 bits")
+            << handMadeBmp(kMax, kMax, 65535, rows) << false << QSize(0, 0);
+        const QByteArray runs("\x04\x01\x00\x00\x04\x02\x00\x01", 8); // 8-bit run-length
+        QTest::newRow("run-length") << handMadeBmp(4, 2, 8, runs, 1) << true << QSize(0, 0);
+        QTest::newRow("run-length, a byte short")
+            << handMadeBmp(4, 2, 8, runs, 1).chopped(1) << false << QSize(0, 0);
+    }
+    void bitmapsAreWholeOnlyWithEveryRow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, complete);
+        QFETCH(QSize, decoded);
+        QCOMPARE(bitmap::complete(bytes), complete);
+        QCOMPARE(bitmap::decodePlain(bytes).size(), decoded);
+    }
+
+    // A RIFF file is cut short when its length claims more than the file holds, whatever the
+    // file's size.
+    void riffFilesAreCutShortOnlyWhenTheyLackBytes_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("cut");
+        const QByteArray wave("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 20);
+        QTest::newRow("motif whole") << wave << qint64(44) << false;
+        QTest::newRow("motif a byte short, a pad byte") << wave << qint64(43) << false;
+        QTest::newRow("motif two bytes short") << wave << qint64(42) << true;
+        QTest::newRow("motif of the largest size")
+            << wave << std::numeric_limits<qint64>::max() << false;
+        const QByteArray avi("RIFF\x00\x10\x00\x00"
+                             "AVI LIST\x00\x02\x00\x00",
+                             20);
+        QTest::newRow("film whole") << avi << qint64(0x1008) << false;
+        QTest::newRow("film cut short") << avi << qint64(0x800) << true;
+        QTest::newRow("film of the largest size")
+            << avi << std::numeric_limits<qint64>::max() << false;
+        const QByteArray streamed("RIFF\x00\x00\x00\x00"
+                                  "AVI LIST\x00\x02\x00\x00",
+                                  20);
+        QTest::newRow("film of no length, cut inside its header list")
+            << streamed << qint64(0x100) << true;
+    }
+    void riffFilesAreCutShortOnlyWhenTheyLackBytes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, size);
+        QFETCH(bool, cut);
+        QCOMPARE(riff::cutShort(head, size), cut);
+    }
+
+    // The inputs the fuzzers once crashed on, through the code they broke (the sanitizer build
+    // is where a crash or undefined behaviour shows), and what must hold of every input.
+    void fuzzFixturesAreReadSafely_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        for (const char *kind : {"bitmap", "riff"}) {
+            QDirIterator it(QStringLiteral(TOOLKIT_FUZZ_DIR "/%1/crashes").arg(kind), QDir::Files);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                if (f.fileName().endsWith(QLatin1String("/README"))) {
+                    continue;
+                }
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QTest::addRow("%s %s", kind, qPrintable(it.fileName()))
+                    << QString::fromLatin1(kind) << f.readAll();
+            }
+        }
+    }
+    void fuzzFixturesAreReadSafely()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        if (kind == QLatin1String("riff")) {
+            QVERIFY(fuzz::riffHolds(bytes));
+            return;
+        }
+        QVERIFY(fuzz::bitmapHolds(bytes));
+        // And through the picture, as a file: it shows, or it gets the failure.
+        fixture::writeFile(QStringLiteral("Pic/fuzz.bmp"), bytes);
+        Picture p(nullptr);
+        const QString failure = failureOf([&] { p.loadFromFile(QStringLiteral("Pic\\fuzz.bmp")); });
+        QVERIFY(failure.isEmpty() ? !p.pixmap().isNull()
+                                  : failure == QStringLiteral("Cannot open file Pic\\fuzz.bmp"));
     }
 
     // A built-in picture is decoded on a thread of its own once shown; whatever replaces it
@@ -358,6 +479,30 @@ private slots:
         view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
         QVERIFY(view.toPlainText().contains(QStringLiteral("Breve testo")));
         QVERIFY(!view.toPlainText().contains(QStringLiteral("Riga")));
+    }
+
+    // A text is read up to the view's budget; a byte more, and it is refused like a file that
+    // cannot be read.
+    void richViewRefusesATextBeyondItsBudget()
+    {
+        const auto textOf = [](qint64 bytes) {
+            QByteArray rtf = "{\\rtf1\\ansi ";
+            const QByteArray line = "Il moto della Terra intorno al Sole.\\par\n";
+            while (rtf.size() + line.size() < bytes) {
+                rtf += line;
+            }
+            return rtf + QByteArray(bytes - rtf.size() - 1, ' ') + '}';
+        };
+        fixture::writeFile(QStringLiteral("testi/breve.rtf"), "{\\rtf1\\ansi Breve testo\\par}");
+        fixture::writeFile(QStringLiteral("testi/limite.rtf"), textOf(RichView::kMaxTextBytes));
+        fixture::writeFile(QStringLiteral("testi/oltre.rtf"), textOf(RichView::kMaxTextBytes + 1));
+        RichView view(nullptr);
+        view.loadFromFile(QStringLiteral("testi\\breve.rtf"));
+        QCOMPARE(failureOf([&] { view.loadFromFile(QStringLiteral("testi\\oltre.rtf")); }),
+                 QStringLiteral("Cannot open file testi\\oltre.rtf"));
+        QCOMPARE(view.toPlainText().trimmed(), QStringLiteral("Breve testo"));
+        view.loadFromFile(QStringLiteral("testi\\limite.rtf"));
+        QVERIFY(view.toPlainText().startsWith(QStringLiteral("Il moto della Terra")));
     }
 
     // A text loaded before its view is first shown is laid out once, for the width it is
