@@ -4,7 +4,7 @@
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
-FUZZ_SECONDS ?= 90
+FUZZ_SECONDS ?= 105
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps configure build run test sanitize sanitize-env fuzz bench clean
@@ -52,7 +52,8 @@ sanitize-env:
 	@echo $(SANITIZE_ENV)
 
 # The readers of content bytes (the RTF reader, the bitmap check and fast path, the RIFF
-# check) under libFuzzer with address and undefined-behaviour sanitizers, each seeded with its
+# check, a film picture's claimed size) under libFuzzer with address and undefined-behaviour
+# sanitizers, each seeded with its
 # fixtures; FUZZ_SECONDS is the whole run, shared out among them (see tests/run-fuzzers).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUELVARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
