@@ -95,9 +95,25 @@ TKepleroForm::TKepleroForm()
     Image3 = builtinPicture(Panel1, {408, 240, 105, 105}, "kepler_third");
     Image3->setAccessibleName(QStringLiteral("La formula P1²/A1³ = P2²/A2³"));
     MediaPlayer1 = makePlayer(this, Panel1);
+    Panel1->setAccessibleDescription(QStringLiteral(
+        "La seconda legge di Keplero. Un pianeta percorre un'ellisse molto allungata, con il Sole "
+        "in uno dei fuochi; sono segnati anche l'altro fuoco, vuoto, il perielio e l'afelio. Il "
+        "film comincia all'afelio. Il raggio dal Sole al pianeta spazza settori colorati, uno per "
+        "ogni dodicesimo del periodo: vicino al Sole sono corti e larghi, lontano lunghi e "
+        "stretti, ma hanno tutti la stessa area, come mostrano accanto dodici barre uguali, "
+        "ciascuna all'8,3 per cento dell'ellisse. Una freccia dà la velocità del pianeta, più "
+        "lunga vicino al perielio, e una scritta ne dice il valore rispetto alla media. Dopo un "
+        "giro completo il film ricomincia."));
 
     Panel2 = makePanel(c, {496, 376, 305, 185}, QStringLiteral("Panel2"));
     MediaPlayer2 = makePlayer(this, Panel2);
+    Panel2->setAccessibleDescription(QStringLiteral(
+        "La terza legge di Keplero. Intorno al Sole girano, alle distanze vere, Mercurio, Venere, "
+        "la Terra e Marte, ciascuno con il suo periodo: più il pianeta è lontano, più è lento. "
+        "Accanto, una tabella dà per ogni pianeta, da Mercurio a Saturno, la distanza media dal "
+        "Sole in unità astronomiche, il periodo in anni e il quadrato del periodo diviso per il "
+        "cubo della distanza, che vale 1,00 per tutti; Giove e Saturno compaiono solo nella "
+        "tabella."));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

@@ -12,6 +12,8 @@ a window's title; NAME and ROLE an accessible's name and role name ("link", "men
   page WINDOW [FILE] what the window shows: "ROLE<tab>NAME" for each label, link, button and
                      picture on the screen, then "text<tab>FIRST LINE" for each text view;
                      with FILE, only if its text views show the text in FILE, as text-is
+  described WINDOW   "ROLE<tab>DESCRIPTION" for each accessible of the window on the screen
+                     that describes what it shows (a film's panel)
   text-is WINDOW FILE
                      whether the window's text view shows the text in FILE (both with their
                      white space run together); says where they part when not
@@ -153,6 +155,10 @@ def run(app, command, args):
         for view in text_views(win):
             lines = text_of(view).strip().splitlines()
             print(f"text\t{lines[0] if lines else ''}")
+    elif command == "described":
+        for acc in descendants(window(app, args[0])):
+            if showing(acc) and acc.get_description():
+                print(f"{acc.get_role_name()}\t{acc.get_description()}")
     elif command == "text-is":
         text_is(window(app, args[0]), args[1])
     elif command == "where":

@@ -73,6 +73,14 @@ film_commands=(
   "Il Sistema copernicano=Il sistema copernicano" "Il Sistema Tyconico=Il sistema tyconico"
   "Il cosmo di Keplero=Il cosmo di Keplero" "Il canocchiale=Il canocchiale"
 )
+# The words that open each film's description, as a screen reader reads it on the film's panel.
+declare -A film_told=(
+  ["Il sistema aristotelico-tolemaico"]="Il moto di Marte secondo Tolomeo."
+  ["Il sistema copernicano"]="Il sistema di Copernico."
+  ["Il sistema tyconico"]="Il sistema di Tycho Brahe."
+  ["Il cosmo di Keplero"]="Il cosmo di Keplero, dal Mysterium cosmographicum"
+  ["Il canocchiale"]="Ciò che Galileo vide al cannocchiale"
+)
 
 pages_read_texts "$folder"
 
@@ -159,6 +167,14 @@ deep_dive_is() {
   reader text-is Approfondimenti "$work/texts/$1.txt" 2>"$work/why" ||
     { why="the deep-dive does not show testi/$1.rtf: $(cat "$work/why")"; return 1; }
 }
+# Whether window $1 describes one of its panels to a screen reader in words holding $2.
+tells() {
+  local told
+  [ -n "$2" ] || { why="no words to look for in window '$1'"; return 1; }
+  told=$(reader described "$1" 2>&1) || { why=$told; return 1; }
+  why="window '$1' describes '$(tr '\n\t' '| ' <<<"$told")', not '$2...'"
+  grep -qF -- "$2" <<<"$(cut -f2- <<<"$told")"
+}
 film=""
 kepler=""
 retro=""
@@ -177,6 +193,7 @@ check_opened() {
       ;;
     film)
       xs_wait "the film window 'Filmato: $caption'" 15 find_window film "^Filmato: $caption\$"
+      xs_until 15 tells "Filmato: $caption" "${film_told[$caption]}" || xs_fail "'$caption': $why"
       # The music is off while a film is shown.
       xs_wait "'Audio' unchecked while the film is shown" 10 audio_is off
       film_closes=$((film_closes + 1))
@@ -190,6 +207,9 @@ check_opened() {
       ;;
     kepler)
       xs_wait "the Kepler window" 15 find_window kepler "^Le tre Leggi di Keplero$"
+      for law in "La seconda legge di Keplero." "La terza legge di Keplero."; do
+        xs_until 15 tells "Le tre Leggi di Keplero" "$law" || xs_fail "the Kepler window: $why"
+      done
       xs_close "$kepler"
       xs_wait "the Kepler window closed" 10 gone "$kepler"
       ;;
@@ -458,6 +478,6 @@ xs_stop "$xs_program_pid"
 xs_program_pid=""
 wc_check "$work/trace.log" "$work/scheda.pdf" "$work/approfondimento.pdf"
 echo "e2e walk: the credits' cycle; 6 pages by the arrows, the menu and its keys; 19 links," \
-  "13 reference and 5 film commands, each window checked and closed; Tab and Enter, and the" \
-  "screen reader's action, on a link; the music off, on and its motifs; the page and a" \
+  "13 reference and 5 film commands, each window checked and closed and each film's" \
+  "description read; Tab and Enter, and the screen reader's action, on a link; the music off, on and its motifs; the page and a" \
   "deep-dive printed to PDF; no message box; nothing else written; $((SECONDS - start)) s"
