@@ -54,18 +54,25 @@ for i, on in enumerate(loud + [False]):
     elif not on and start is not None:
         runs.append((start / 100, i / 100))
         start = None
-# Short drop-outs inside one play (the sink's buffering) are not a pause between plays.
-plays = []
+# Short drop-outs inside one play (the sink's buffering) are not a pause between plays; a
+# restart that follows an end at once makes one run of two plays or more.
+runs_ = []
 for r in runs:
-    if plays and r[0] - plays[-1][1] < 0.2:
-        plays[-1] = (plays[-1][0], r[1])
+    if runs_ and r[0] - runs_[-1][1] < 0.2:
+        runs_[-1] = (runs_[-1][0], r[1])
     else:
-        plays.append(r)
-print("plays:", " ".join(f"{a:.2f}-{b:.2f}" for a, b in plays))
-whole = [p for p in plays if abs((p[1] - p[0]) - 2.5) < 0.25]
-gaps = [b[0] - a[1] for a, b in zip(plays, plays[1:])]
-print("pauses:", " ".join(f"{g:.2f}" for g in gaps))
-ok = len(plays) >= 5 and len(whole) >= len(plays) - 1 and all(g <= 1.5 * patience for g in gaps)
+        runs_.append(r)
+print("sounding:", " ".join(f"{a:.2f}-{b:.2f}" for a, b in runs_))
+plays, whole = 0, True
+for i, (a, b) in enumerate(runs_):
+    n = max(1, round((b - a) / 2.5))
+    plays += n
+    # The last run may be cut by the end of the recording.
+    if i < len(runs_) - 1 and abs((b - a) - 2.5 * n) > 0.25 * n:
+        whole = False
+gaps = [b[0] - a[1] for a, b in zip(runs_, runs_[1:])]
+print("plays:", plays, "pauses:", " ".join(f"{g:.2f}" for g in gaps))
+ok = plays >= 5 and whole and all(g <= 1.5 * patience for g in gaps)
 sys.exit(0 if ok else 1)
 EOF
 ) || xs_fail "the motif did not repeat as it should: $report"
