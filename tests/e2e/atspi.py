@@ -64,17 +64,24 @@ def showing(acc):
     return acc.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
-# A role as this script names it: its AT-SPI enum value's nick with spaces, which stays the
-# same where libatspi's own role names change (2.56 calls PUSH_BUTTON "button").
+# A role as this script names it: the name of its AT-SPI enum member in lower case with
+# spaces ("push button"), which stays the same where libatspi's role names and nicks change
+# (2.56 calls PUSH_BUTTON "button", and names the member BUTTON too: of two names for one
+# value, the longer is the one every version has).
+ROLE_NAMES = {}
+for _member in sorted((n for n in dir(Atspi.Role) if n.isupper()), key=len):
+    ROLE_NAMES[int(getattr(Atspi.Role, _member))] = _member.lower().replace("_", " ")
+
+
 def role_name(acc):
-    return acc.get_role().value_nick.replace("-", " ")
+    return ROLE_NAMES.get(int(acc.get_role()), acc.get_role_name())
 
 
 def role_named(name):
-    for i in range(int(Atspi.Role.LAST_DEFINED)):
-        if Atspi.Role(i).value_nick == name.replace(" ", "-"):
-            return Atspi.Role(i)
-    fail(f"no AT-SPI role '{name}'")
+    member = getattr(Atspi.Role, name.upper().replace(" ", "_"), None)
+    if member is None:
+        fail(f"no AT-SPI role '{name}'")
+    return member
 
 
 def children(acc):
