@@ -10,7 +10,11 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
+// The vector paths are taken where the processor has SSE2, unless the build asks for the
+// portable paths alone (QUELVARO_RTF_PORTABLE, as the build of the reader's tests for
+// processors without it does).
+#if defined(__SSE2__) && !defined(QUELVARO_RTF_PORTABLE)
+#define QUELVARO_RTF_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -21,7 +25,7 @@ namespace rtf {
 inline qsizetype widenPrintableAscii(const char *in, qsizetype n, QChar *out)
 {
     qsizetype done = 0;
-#if defined(__SSE2__)
+#if defined(QUELVARO_RTF_SSE2)
     const __m128i zero = _mm_setzero_si128();
     while (n - done >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
@@ -53,8 +57,10 @@ inline qsizetype widenPrintableAscii(const char *in, qsizetype n, QChar *out)
 inline qsizetype narrowPlainHtml(const char16_t *in, qsizetype n, bool afterSpace, char *out)
 {
     qsizetype done = 0;
-#if defined(__SSE2__)
-    const auto is = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))); };
+#if defined(QUELVARO_RTF_SSE2)
+    const auto is = [](__m128i v, char16_t c) {
+        return _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c)));
+    };
     while (n - done >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
         // Units from 0x8000 up are negative as signed ones, so below 0x20 too.

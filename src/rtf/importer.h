@@ -8,9 +8,9 @@
 #include "fonttable.h"
 #include "keywords.h"
 #include "lists.h"
+#include "pendingruns.h"
 #include "pictures.h"
 #include "props.h"
-#include "runinserter.h"
 #include "stylesheet.h"
 #include "tables.h"
 #include "tokenizer.h"
@@ -177,6 +177,9 @@ private:
     void appendUnit(char16_t u);
     void appendUnicode(int n);
     void flushRun();
+    void nextRun();
+    void takeRun(bool put);
+    bool runAtCursor() const;
     void settleMarker(bool asText = false);
     void insertRun(const QString &text, const CharProps &chr);
     bool textDest() const
@@ -185,13 +188,7 @@ private:
         return d == Dest::Text || d == Dest::Footnote || d == Dest::Marker;
     }
     const Codepage &codepageFor(int font);
-    struct CachedFormat
-    {
-        QTextCharFormat format;
-        int index = -1; // the document's, once a run of the main flow has used it
-    };
-    CachedFormat &cachedFormat(const CharProps &p);
-    const QTextCharFormat &charFormat(const CharProps &p) { return cachedFormat(p).format; }
+    const QTextCharFormat &charFormat(const CharProps &p);
     QTextBlockFormat blockFormat(const ParaProps &p) const;
     const QTextBlockFormat &currentBlockFormat();
 
@@ -215,7 +212,7 @@ private:
     Tokenizer m_tok;
     QTextDocument &m_doc;
     QTextCursor m_cur;
-    RunInserter m_runs;
+    PendingRuns m_runs; // the paragraph's text, until something else goes in
 
     std::vector<State> m_states;
     std::vector<OpenDestination> m_open;
@@ -244,7 +241,7 @@ private:
     char16_t m_highSurrogate = 0;
     int m_codepageFont = -2;
     const Codepage *m_codepage = nullptr;
-    std::unordered_map<CharProps, CachedFormat, CharPropsHash> m_formatCache;
+    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formatCache;
 
     // paragraph state of the block the cursor is in
     std::optional<ParaProps> m_blockProps;

@@ -464,7 +464,7 @@ void Importer::onBytes(QByteArrayView bytes)
             return;
         const Codepage &cp = codepageFor(s.chr.font);
         if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
-            flushRun();
+            nextRun();
         if (bytes.isEmpty())
             return;
         if (m_highSurrogate) {
@@ -592,7 +592,7 @@ void Importer::appendUnit(char16_t u)
     if (s.chr.hidden)
         return;
     if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
-        flushRun();
+        nextRun();
     if (m_leadByte >= 0) {
         m_leadByte = -1;
         m_run.append(QChar(u'\uFFFD'));
@@ -632,7 +632,7 @@ void Importer::appendUnicode(int n)
         m_lists.numberingText(m_numberingBefore, static_cast<char16_t>(n));
 }
 
-Importer::CachedFormat &Importer::cachedFormat(const CharProps &p)
+const QTextCharFormat &Importer::charFormat(const CharProps &p)
 {
     // Built once per distinct set of properties: documents use few of them, many times.
     if (const auto it = m_formatCache.find(p); it != m_formatCache.end())
@@ -666,7 +666,7 @@ Importer::CachedFormat &Importer::cachedFormat(const CharProps &p)
         f.setForeground(fg);
     if (const QColor bg = m_colors.at(p.bg); bg.isValid())
         f.setBackground(bg);
-    return m_formatCache.emplace(p, CachedFormat{f}).first->second;
+    return m_formatCache.emplace(p, f).first->second;
 }
 
 QTextBlockFormat Importer::blockFormat(const ParaProps &p) const
@@ -728,7 +728,29 @@ const QTextBlockFormat &Importer::currentBlockFormat()
     return m_format;
 }
 
+// The run of text read so far ends where its format or destination changes (nextRun) and
+// before anything else goes into the document or changes what the text goes into
+// (flushRun). A run of the document's own flow waits with the other runs of its paragraph
+// until then, to go in with them.
 void Importer::flushRun()
+{
+    takeRun(true);
+}
+
+void Importer::nextRun()
+{
+    takeRun(false);
+}
+
+// Whether the run goes in at the document's cursor as it is: no marker waits before it and no
+// table or box takes it.
+bool Importer::runAtCursor() const
+{
+    const ParaProps &p = m_states.back().para;
+    return m_marker.empty() && m_tables.depth() == 0 && p.level() == 0 && !p.bordered();
+}
+
+void Importer::takeRun(bool put)
 {
     if (m_highSurrogate) {
         m_run.append(QChar(u'\uFFFD'));
@@ -756,26 +778,32 @@ void Importer::flushRun()
                 settleMarker(true);
             break;
         case RunTo::Document:
-            settleMarker();
-            insertRun(m_run, m_runProps);
+            if (runAtCursor()) {
+                m_runs.add(m_run, charFormat(m_runProps));
+            } else {
+                settleMarker();
+                insertRun(m_run, m_runProps);
+            }
             break;
         }
         m_run.truncate(0);
     }
+    if (put)
+        m_runs.put();
     m_runProps = st().chr;
     m_runTo = runTo(st().dest);
 }
 
 void Importer::insertRun(const QString &text, const CharProps &chr)
 {
+    // What waits goes in first: the table or box the run enters may be written at the cursor.
+    m_runs.put();
     enterContent(st().para.level());
-    if (m_tables.depth() > 0)
+    if (m_tables.depth() > 0) {
         m_tables.text(QString(text.constData(), text.size()), charFormat(chr));
-    else {
-        CachedFormat &f = cachedFormat(chr);
-        if (f.index < 0)
-            f.index = m_runs.formatIndex(f.format);
-        m_runs.insert(text, f.format, f.index);
+    } else {
+        m_runs.add(text, charFormat(chr));
+        m_runs.put();
     }
 }
 

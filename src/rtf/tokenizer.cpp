@@ -1,12 +1,9 @@
 #include "tokenizer.h"
+#include "ascii.h"
 
 #include <array>
 #include <bit>
 #include <climits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace rtf {
 
@@ -57,7 +54,7 @@ inline int hexValue(char c)
 // Where the bytes from p stop being text: the first brace, backslash or line break, or end.
 inline const char *plainEnd(const char *p, const char *end)
 {
-#if defined(__SSE2__)
+#if defined(QUELVARO_RTF_SSE2)
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };

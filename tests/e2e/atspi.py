@@ -5,7 +5,8 @@
 
 APPLICATION is the program's name on the accessibility bus (its file's name), and READER_PID,
 when set, its process. WINDOW below is
-a window's title; NAME and ROLE an accessible's name and role name ("link", "menu item").
+a window's title; NAME and ROLE an accessible's name and role ("link", "menu item", "push
+button": AT-SPI's role enum, the same whatever name a version of libatspi gives the role).
   windows            each of its windows on the screen: role, then title, tab-separated
   box [X Y]          the message box in front, or the one at X, Y on the screen: its title,
                      then its texts, one a line
@@ -65,6 +66,26 @@ def showing(acc):
     return acc.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+# A role as this script names it: the name of its AT-SPI enum member in lower case with
+# spaces ("push button"), which stays the same where libatspi's role names and nicks change
+# (2.56 calls PUSH_BUTTON "button", and names the member BUTTON too: of two names for one
+# value, the longer is the one every version has).
+ROLE_NAMES = {}
+for _member in sorted((n for n in dir(Atspi.Role) if n.isupper()), key=len):
+    ROLE_NAMES[int(getattr(Atspi.Role, _member))] = _member.lower().replace("_", " ")
+
+
+def role_name(acc):
+    return ROLE_NAMES.get(int(acc.get_role()), acc.get_role_name())
+
+
+def role_named(name):
+    member = getattr(Atspi.Role, name.upper().replace(" ", "_"), None)
+    if member is None:
+        fail(f"no AT-SPI role '{name}'")
+    return member
+
+
 def children(acc):
     for i in range(acc.get_child_count()):
         child = acc.get_child_at_index(i)
@@ -90,8 +111,9 @@ def window(app, title):
 
 
 def find(within, role, name):
+    wanted = role_named(role)
     for acc in descendants(within):
-        if acc.get_role_name() == role and acc.get_name() == name and showing(acc):
+        if acc.get_role() == wanted and acc.get_name() == name and showing(acc):
             return acc
     fail(f"no {role} '{name}' on the screen")
 
@@ -125,7 +147,7 @@ def text_is(win, path):
 def run(app, command, args):
     if command == "windows":
         for w in windows(app):
-            print(f"{w.get_role_name()}\t{w.get_name()}")
+            print(f"{role_name(w)}\t{w.get_name()}")
     elif command == "box":
         boxes = [w for w in windows(app) if w.get_role() == Atspi.Role.ALERT]
         if not boxes:
@@ -151,7 +173,7 @@ def run(app, command, args):
             text_is(win, args[1])
         for acc in descendants(win):
             if acc.get_role() in PAGE_ROLES and showing(acc) and acc.get_name():
-                print(f"{acc.get_role_name()}\t{acc.get_name()}")
+                print(f"{role_name(acc)}\t{acc.get_name()}")
         for view in text_views(win):
             lines = text_of(view).strip().splitlines()
             print(f"text\t{lines[0] if lines else ''}")
@@ -168,17 +190,25 @@ def run(app, command, args):
             fail(f"the {args[0]} '{args[1]}' has no room on the screen")
         print(box.x + box.width // 2, box.y + box.height // 2)
     elif command == "states":
+        wanted = role_named(args[0])
         acc = next((a for a in descendants(app)
-                    if a.get_role_name() == args[0] and a.get_name() == args[1]), None)
+                    if a.get_role() == wanted and a.get_name() == args[1]), None)
         if acc is None:
             fail(f"no {args[0]} '{args[1]}'")
         for state in acc.get_state_set().get_states():
             print(state.value_nick)
     elif command == "focused":
+        # Only what is on the screen down the whole way from its window: a popup that is not
+        # shown (a combo box's list) keeps its current item focused under Qt 6.8.
+        def on_screen(acc):
+            for child in children(acc):
+                if showing(child):
+                    yield child
+                    yield from on_screen(child)
         for w in windows(app):
-            for acc in descendants(w):
-                if acc.get_state_set().contains(Atspi.StateType.FOCUSED) and showing(acc):
-                    print(f"{acc.get_role_name()}\t{acc.get_name()}")
+            for acc in on_screen(w):
+                if acc.get_state_set().contains(Atspi.StateType.FOCUSED):
+                    print(f"{role_name(acc)}\t{acc.get_name()}")
                     return
         fail("nothing has the keyboard focus")
     elif command == "follow":
@@ -189,7 +219,7 @@ def run(app, command, args):
     elif command == "tree":
         def dump(acc, depth):
             states = "showing" if showing(acc) else "hidden"
-            print(f"{'  ' * depth}{acc.get_role_name()} '{acc.get_name()}' ({states})")
+            print(f"{'  ' * depth}{role_name(acc)} '{acc.get_name()}' ({states})")
             for child in children(acc):
                 dump(child, depth + 1)
         dump(app, 0)

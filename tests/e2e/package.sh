@@ -15,13 +15,19 @@ deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || xs_fail "cpack made no package"
 
 xs_step="dependencies"
-# qt6-base-abi: the RTF reader puts its text into Qt's text document beneath its public API,
-# which holds for the one Qt version it was built with.
+# Debian 13 renamed the libraries whose interface holds a time_t (libqt6core6t64): a library
+# is needed under either name. The program uses Qt's public API alone, so the package names
+# none of Qt's private ABIs (qt6-base-abi on Debian 12, qt6-base-private-abi on Debian 13),
+# which would tie it to the one Qt release it was built with.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libgstreamer1.0-0 gstreamer1.0-plugins-good \
-  gstreamer1.0-plugins-base qt6-qpa-plugins qt6-base-abi; do
-  grep -q "\\b$needed\\b" <<<"$depends" || xs_fail "the package does not depend on $needed: $depends"
+  gstreamer1.0-plugins-base qt6-qpa-plugins; do
+  grep -qE "(^|[ ,|])$needed(t64)?( |,|$)" <<<"$depends" ||
+    xs_fail "the package does not depend on $needed: $depends"
 done
+if grep -qE "qt6-base-(private-)?abi" <<<"$depends"; then
+  xs_fail "the package depends on a private Qt ABI: $depends"
+fi
 
 xs_step="unpacking"
 root="$work/root"

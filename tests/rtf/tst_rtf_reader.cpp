@@ -1,6 +1,6 @@
 // What the reader makes of RTF as word processors write it: text, formats, structure.
+#include "pendingruns.h"
 #include "rtftest.h"
-#include "runinserter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -22,7 +22,6 @@ private slots:
     void longRuns();
     void runsGoInAsInsertTextPutsThem_data();
     void runsGoInAsInsertTextPutsThem();
-    void runsLeaveOtherCursorsValid();
     void charFormats_data();
     void charFormats();
     void fontFamilies();
@@ -275,7 +274,8 @@ QString dump(const QTextDocument &doc)
     QString out;
     QDebug d(&out);
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        d << "block" << b.position() << b.blockFormat().properties() << "\n";
+        d << "block" << b.position() << b.blockFormat().properties() << b.charFormat().properties()
+          << "\n";
         for (auto it = b.begin(); !it.atEnd(); ++it)
             d << it.fragment().position() << it.fragment().text()
               << it.fragment().charFormat().properties() << "\n";
@@ -287,58 +287,70 @@ QString dump(const QTextDocument &doc)
 
 void ReaderTest::runsGoInAsInsertTextPutsThem_data()
 {
-    QTest::addColumn<QStringList>("runs"); // each run in the next of three formats
-    QTest::addColumn<int>("selectFrom");   // -1: no selection before the last run
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QString>("formats"); // of each run: 0, 1 or 2; "|" puts what is gathered
+    QTest::addColumn<int>("selectFrom");  // -1: no selection before the last run
 
-    const QStringList breaks = {QStringLiteral("a\nb"),     QStringLiteral("a\rb"),
-                                QStringLiteral("a\r\nb"),   QStringLiteral("a\u2029b"),
-                                QStringLiteral("a\uFDD0b"), QStringLiteral("a\uFDD1b"),
-                                QStringLiteral("\n"),       QStringLiteral("ab\n")};
-    QTest::newRow("plain runs") << QStringList{"Tolomeo ", "e ", "Copernico", " ", "."} << -1;
-    QTest::newRow("equal formats side by side") << QStringList{"a", "", "", "b", "c"} << -1;
+    QTest::newRow("runs in three formats")
+        << QStringList{"Tolomeo ", "e ", "Copernico", " ", "."} << "01201" << -1;
+    QTest::newRow("runs of one format joined")
+        << QStringList{"Tycho ", "Brahe", " e ", "Keplero", ", ", "Galileo"} << "001112" << -1;
+    QTest::newRow("empty runs between equal formats")
+        << QStringList{"a", "", "", "b", "c"} << "01001" << -1;
+    QTest::newRow("put in the middle")
+        << QStringList{"uno ", "due ", "tre ", "quattro"} << "00|11" << -1;
     QTest::newRow("line separator and tab are text")
-        << QStringList{QStringLiteral("a\u2028b"), "\t", QStringLiteral("\u00A0\u00AD")} << -1;
-    for (const QString &b : breaks)
+        << QStringList{QStringLiteral("a\u2028b"), "\t", QStringLiteral("\u00A0\u00AD")} << "012"
+        << -1;
+    // What insertText makes blocks of, U+FDD0 and U+FDD1 being the document's own marks for
+    // where a frame begins and ends: each new block takes the format of its run.
+    for (const QString &b :
+         {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\r\nb"),
+          QStringLiteral("a\u2029b"), QStringLiteral("a\uFDD0b"), QStringLiteral("a\uFDD1b"),
+          QStringLiteral("\n"), QStringLiteral("ab\n")}) {
         QTest::addRow("block break %s", qPrintable(QString(b).toUtf8().toPercentEncoding()))
-            << QStringList{"prima ", b, " dopo"} << -1;
-    QStringList longRuns; // runs long enough to be read in blocks, a break anywhere in them
-    // U+FDD0 and U+FDD1 are the document's own marks for where a frame begins and ends.
-    for (const char16_t b : {u'\n', u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
-        for (const int at : {0, 7, 8, 12, 13, 20}) {
-            QString run(21, u'x'); // read as 0-7, 8-15 and 13-20
-            run[at] = QChar(b);
-            longRuns << run << QString(17, u'y');
-        }
+            << QStringList{"prima ", b, " dopo", b} << "0122" << -1;
     }
-    QTest::newRow("block breaks in long runs") << longRuns << -1;
-    QTest::newRow("the cursor's selection replaced") << QStringList{"uno due tre", "quattro"} << 4;
+    QTest::newRow("the cursor's selection replaced")
+        << QStringList{"uno due tre", "quattro", " cinque"} << "0|11" << 4;
 }
 
+// The runs gathered go in as QTextCursor::insertText(text, format) of each one would put them.
 void ReaderTest::runsGoInAsInsertTextPutsThem()
 {
     QFETCH(QStringList, runs);
+    QFETCH(QString, formats);
     QFETCH(int, selectFrom);
-    QTextCharFormat formats[3];
-    formats[1].setFontWeight(QFont::Bold);
-    formats[2].setFontItalic(true);
-    formats[2].setForeground(QColor(0x80, 0, 0));
+    QTextCharFormat format[3];
+    format[1].setFontWeight(QFont::Bold);
+    format[2].setFontItalic(true);
+    format[2].setForeground(QColor(0x80, 0, 0));
 
-    QTextDocument byQt, byInserter;
-    QTextCursor qt(&byQt), ours(&byInserter);
-    rtf::RunInserter inserter(ours);
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QTextCharFormat &f = formats[i % 3];
-        if (i == runs.size() - 1 && selectFrom >= 0) {
-            qt.setPosition(selectFrom, QTextCursor::KeepAnchor);
-            ours.setPosition(selectFrom, QTextCursor::KeepAnchor);
+    QTextDocument byQt, byRuns;
+    QTextCursor qt(&byQt), ours(&byRuns);
+    rtf::PendingRuns pending(ours);
+    qsizetype run = 0;
+    for (const QChar c : formats) {
+        if (c == u'|') {
+            pending.put();
+            QCOMPARE(ours.position(), qt.position());
+            if (selectFrom >= 0) {
+                qt.setPosition(selectFrom, QTextCursor::KeepAnchor);
+                ours.setPosition(selectFrom, QTextCursor::KeepAnchor);
+            }
+            continue;
         }
-        qt.insertText(runs[i], f);
-        inserter.insert(runs[i], f, inserter.formatIndex(f));
-        QCOMPARE(ours.position(), qt.position());
-        QCOMPARE(ours.anchor(), qt.anchor());
+        const QTextCharFormat &f = format[c.digitValue()];
+        qt.insertText(runs[run], f);
+        pending.add(runs[run], f);
+        ++run;
     }
-    QCOMPARE(dump(byInserter), dump(byQt));
-    QCOMPARE(byInserter.blockCount(), byQt.blockCount());
+    pending.put();
+    QCOMPARE(ours.position(), qt.position());
+    QCOMPARE(ours.anchor(), qt.anchor());
+    QCOMPARE(dump(byRuns), dump(byQt));
+    pending.put(); // nothing gathered: nothing goes in
+    QCOMPARE(dump(byRuns), dump(byQt));
     // The document goes on taking edits as one Qt built would.
     qt.insertText(QStringLiteral(" fine"));
     ours.insertText(QStringLiteral(" fine"));
@@ -346,32 +358,7 @@ void ReaderTest::runsGoInAsInsertTextPutsThem()
     ours.movePosition(QTextCursor::Start);
     qt.insertBlock();
     ours.insertBlock();
-    QCOMPARE(dump(byInserter), dump(byQt));
-}
-
-void ReaderTest::runsLeaveOtherCursorsValid()
-{
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    cursor.insertText(QStringLiteral("Brahe"));
-    QTextCursor before(&doc), at(&doc);
-    at.movePosition(QTextCursor::End);
-    rtf::RunInserter inserter(cursor);
-    const QTextCharFormat bold = [] {
-        QTextCharFormat f;
-        f.setFontWeight(QFont::Bold);
-        return f;
-    }();
-    for (int i = 0; i < 1000; ++i)
-        inserter.insert(QStringLiteral(" Keplero"), bold, inserter.formatIndex(bold));
-    QCOMPARE(cursor.position(), 5 + 1000 * 8);
-    QCOMPARE(before.position(), 0);
-    QCOMPARE(at.position(), 5); // stays before the runs, where Qt would carry it after them
-    // Both still edit the document where they are.
-    at.insertText(QStringLiteral("!"));
-    before.insertText(QStringLiteral("Tycho "));
-    QVERIFY(doc.toPlainText().startsWith(QStringLiteral("Tycho Brahe! Keplero Keplero")));
-    QCOMPARE(cursor.position(), doc.characterCount() - 1);
+    QCOMPARE(dump(byRuns), dump(byQt));
 }
 
 void ReaderTest::charFormats_data()
