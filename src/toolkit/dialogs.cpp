@@ -99,7 +99,14 @@ protected:
         QMessageBox::showEvent(event); // sizes the box to its text and buttons
         fitTitle();
         const QWidget *owner = parentWidget();
-        centreOn(this, owner && owner->isVisible() ? owner->geometry() : screen()->geometry());
+        QRect area = owner && owner->isVisible() ? owner->geometry() : screen()->geometry();
+        if (qobject_cast<const QMessageBox *>(owner)) {
+            // A box raised while another is up stands lower and to the right, as a window
+            // manager cascades windows, so that the one beneath still shows beside it.
+            const int step = 2 * fontMetrics().height();
+            area.translate(step, step);
+        }
+        centreOn(this, area);
     }
 
 private:
