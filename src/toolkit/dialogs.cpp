@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "form.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -56,13 +59,81 @@ void makeDialogOf(QWidget *window, QWidget *owner)
     }
 }
 
+// A window the program puts up is a dialog of the window the user works in, where the
+// command came from (a command of one window may run another's: the main menu prints the
+// deep-dive text); with none active, of the window that asks for it.
+QWidget *ownerFor(QWidget *asking)
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : asking;
+}
+
+// When a dialog ends, its owner has the activation back, as a window manager gives it, and
+// where none runs.
+void giveBack(const QPointer<QWidget> &owner)
+{
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();
+    }
+}
+
+// A message box wide enough for a window manager to write its title whole, centred over the
+// window it belongs to, or over the screen while that window is not shown yet.
+class MessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            fitTitle(); // the box has sized itself to its text and buttons again
+        }
+        return handled;
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its text and buttons
+        fitTitle();
+        const QWidget *owner = parentWidget();
+        QRect area = owner && owner->isVisible() ? owner->geometry() : screen()->geometry();
+        if (qobject_cast<const QMessageBox *>(owner)) {
+            // A box raised while another is up stands lower and to the right, as a window
+            // manager cascades windows, so that the one beneath still shows beside it.
+            const int step = 2 * fontMetrics().height();
+            area.translate(step, step);
+        }
+        centreOn(this, area);
+    }
+
+private:
+    void fitTitle()
+    {
+        // A title bar writes the title in bold, beside the window's icon and up to four
+        // buttons, each a square about twice the text's height.
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const QFontMetrics fm(titleFont);
+        const int titleBar = fm.horizontalAdvance(windowTitle()) + 5 * 2 * fm.height();
+        if (width() < titleBar) {
+            setFixedWidth(titleBar);
+            // Else the box's own sizing, which this resizing asks for, narrows it again.
+            QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        }
+    }
+};
+
 class RealResponder final : public Responder
 {
 public:
     int messageBox(const Box &box, QWidget *parent) override
     {
-        QMessageBox mb(box.kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                       box.title, box.text, QMessageBox::NoButton, parent);
+        const QPointer<QWidget> owner(parent);
+        MessageBox mb(box.kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                      box.title, box.text, QMessageBox::NoButton, parent);
         QList<QAbstractButton *> buttons;
         for (const QString &caption : box.buttons) {
             buttons.append(mb.addButton(caption, buttons.isEmpty() ? QMessageBox::AcceptRole
@@ -73,19 +144,23 @@ public:
             mb.setEscapeButton(buttons.size() == 1 ? buttons.first() : nullptr);
         }
         mb.exec();
+        giveBack(owner);
         return int(buttons.indexOf(mb.clickedButton()));
     }
 
     bool printDialog(QPrinter &printer, QWidget *parent) override
     {
+        const QPointer<QWidget> owner(parent);
         QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        giveBack(owner);
+        return confirmed;
     }
 
     void showModal(QWidget *window) override
     {
         // As a dialog does, the window gives the activation back to the one that had it.
-        QPointer<QWidget> before(QApplication::activeWindow());
+        const QPointer<QWidget> before(ownerFor(nullptr));
         QPointer<QWidget> guarded(window);
         QEventLoop loop;
         ModalWatcher watcher(window, &loop);
@@ -100,8 +175,8 @@ public:
         if (guarded) {
             guarded->setWindowModality(Qt::NonModal);
         }
-        if (before && before != guarded && before->isVisible()) {
-            before->activateWindow();
+        if (before != guarded) {
+            giveBack(before);
         }
     }
 };
@@ -114,6 +189,11 @@ Responder *s_current = &s_real;
 Responder &responder()
 {
     return *s_current;
+}
+
+Responder &realResponder()
+{
+    return s_real;
 }
 
 Responder *setResponder(Responder *r)
@@ -132,18 +212,19 @@ void showErrorBox(const QString &text, QWidget *parent)
 {
     // The rule ends the text with a full stop; the media service's own texts already have one.
     const QString shown = text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
-    responder().messageBox({BoxKind::Error, programName(), shown, {QStringLiteral("OK")}}, parent);
+    responder().messageBox({BoxKind::Error, programName(), shown, {QStringLiteral("OK")}},
+                           ownerFor(parent));
 }
 
 int warningBox(const QString &text, const QStringList &buttons, QWidget *parent)
 {
     return responder().messageBox({BoxKind::Warning, QStringLiteral("Warning"), text, buttons},
-                                  parent);
+                                  ownerFor(parent));
 }
 
 bool confirmPrint(QPrinter &printer, QWidget *parent)
 {
-    return responder().printDialog(printer, parent);
+    return responder().printDialog(printer, ownerFor(parent));
 }
 
 void showModal(QWidget *window)

@@ -28,6 +28,8 @@ class Responder
 {
 public:
     virtual ~Responder() = default;
+    // `parent` is the window the box or dialog belongs to, which has the activation back when
+    // it ends (none: the box belongs to no window).
     // Returns the index of the button chosen, or -1 when the box was closed.
     virtual int messageBox(const Box &box, QWidget *parent) = 0;
     // Returns true when the user confirmed the print dialog for `printer`.
@@ -39,9 +41,15 @@ public:
 // The responder in force; tests install their own and put back the previous one.
 Responder &responder();
 Responder *setResponder(Responder *responder);
+// The one that shows the real dialogs, for a test's responder to hand some of them on to.
+Responder &realResponder();
 
 // The program's name: its file name without the extension, read at run time.
 QString programName();
+
+// A box or the print dialog belongs to the window the user works in, the one the command
+// came from; `parent` is the window asking for it, which it belongs to while none of the
+// program's windows is active (at start-up, say).
 
 // The failure rule's box: the text and a full stop, the program's name as title,
 // a stop icon and one "OK" button.

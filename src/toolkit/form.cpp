@@ -1,18 +1,42 @@
 #include "form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace toolkit {
 
 namespace {
 
-// Follows the program's focus window, remembering the one before the current one, so that
-// an activation can tell where it came from whatever order Qt's own handlers run in.
+// One window that had the program's focus, as it was when it took it: what put it up, and
+// whether it is one of the program's own windows. A dialog is often gone by the time the
+// window that put it up becomes active again, so this is read while the dialog still exists.
+struct FocusHolder
+{
+    bool held = false; // false: nothing, or not yet known
+    QPointer<QWindow> window;
+    QPointer<QWindow> owner; // the window that put it up, if any
+    bool form = false;       // one of the program's windows, rather than a dialog or a popup
+    bool fromOwner = false;  // it took the focus over from its owner, the user's window then
+};
+
+bool isForm(const QWindow *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [window](const QWidget *w) {
+        return w->windowHandle() == window && qobject_cast<const Form *>(w);
+    });
+}
+
+// Follows the program's focus window, remembering the last one before the current one, so
+// that an activation can tell where it came from whatever order Qt's own handlers run in.
+// A time with the focus in another program (or nowhere) in between is passed over: a dialog
+// that closes leaves the focus nowhere until its owner takes it back.
 class FocusHistory : public QObject
 {
 public:
@@ -22,23 +46,46 @@ public:
         return *history;
     }
 
-    QWindow *before(const QWindow *window) const
+    // The window that handed the activation over to `window`.
+    const FocusHolder &before(const QWindow *window) const
     {
-        return m_current == window ? m_previous.data() : m_current.data();
+        if (m_current.held) {
+            return m_current.window == window ? m_previous : m_current;
+        }
+        return m_previous;
     }
 
 private:
     explicit FocusHistory(QObject *parent) : QObject(parent)
     {
-        m_current = QGuiApplication::focusWindow();
+        take(QGuiApplication::focusWindow());
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-            m_previous = m_current;
-            m_current = window;
+            if (m_current.held && m_current.window != window) {
+                m_previous = m_current;
+            }
+            take(window);
         });
     }
 
-    QPointer<QWindow> m_current;
-    QPointer<QWindow> m_previous;
+    void take(QWindow *window)
+    {
+        m_current = FocusHolder();
+        if (!window) {
+            return;
+        }
+        m_current.held = true;
+        m_current.window = window;
+        m_current.owner = window->transientParent();
+        m_current.form = isForm(window);
+        m_current.fromOwner = m_current.owner && m_current.owner == m_lastForm;
+        if (m_current.form) {
+            m_lastForm = window;
+        }
+    }
+
+    FocusHolder m_current;
+    FocusHolder m_previous;
+    QPointer<QWindow> m_lastForm; // the last of the program's windows that had the focus
 };
 
 // Platforms that put no window on a real screen: the frame they report is made up, and
@@ -103,14 +150,43 @@ void Form::showAndRaise()
 
 bool Form::activatedFrom(const QWidget *other) const
 {
-    const QWindow *before = FocusHistory::instance().before(windowHandle());
-    return before && before == other->windowHandle();
+    const FocusHolder &before = FocusHistory::instance().before(windowHandle());
+    return before.window && before.window == other->windowHandle();
+}
+
+bool Form::handedBackByOwnDialog() const
+{
+    const FocusHolder &before = FocusHistory::instance().before(windowHandle());
+    return !before.form && before.fromOwner && before.owner == windowHandle();
+}
+
+void Form::watchForClick(bool watch)
+{
+    if (watch == m_watchingForClick) {
+        return;
+    }
+    m_watchingForClick = watch;
+    if (watch) {
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+    }
 }
 
 bool Form::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        emit activated();
+        // Back from a dialog or a popup of its own (the print dialog, a message box), the
+        // window is still the one the user works in: that is no activation of it. The user's
+        // next click into it is.
+        if (handedBackByOwnDialog()) {
+            watchForClick(true);
+        } else {
+            watchForClick(false);
+            emit activated();
+        }
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        watchForClick(false);
     }
     return QMainWindow::event(event);
 }
@@ -133,6 +209,15 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         QMetaObject::invokeMethod(this, &Form::fitToFrame, Qt::QueuedConnection);
+    }
+    if (m_watchingForClick && event->type() == QEvent::MouseButtonPress) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            watchForClick(false);
+            // Once the click itself has been handled, as an activation follows the click that
+            // brings a window to the front.
+            QMetaObject::invokeMethod(this, &Form::activated, Qt::QueuedConnection);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -170,12 +255,19 @@ void Form::centre()
         return;
     }
     if (!m_sizeable) {
-        adjustSize(); // the fixed client's size, before the frame is measured
+        adjustSize(); // the fixed client's size
     }
-    const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    centreOn(this, s->geometry());
+}
+
+void centreOn(QWidget *window, const QRect &area)
+{
+    // The window's own area, not its frame: the frame is not known before a window manager
+    // has framed the window once, and the window would stand elsewhere at its next showing.
+    const QSize size = window->size();
+    window->setGeometry(QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                     area.y() + (area.height() - size.height()) / 2),
+                              size));
 }
 
 } // namespace toolkit

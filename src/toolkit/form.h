@@ -1,5 +1,5 @@
 // A top-level window with a fixed client size, a border style and title-bar buttons,
-// centred on the screen when shown, reporting its activation and its closing.
+// centred on the screen whenever shown, reporting its activation and its closing.
 #pragma once
 
 #include <QMainWindow>
@@ -31,8 +31,8 @@ public:
     void setClientColor(const QColor &color);
     // Brings the window to the front, showing it modelessly if it is hidden.
     void showAndRaise();
-    // While the window is becoming active: whether `other` was the active window just before
-    // it (rather than another of the program's windows, another program, or nothing).
+    // While the window is becoming active: whether `other` was the program's active window
+    // last before it (rather than another of the program's windows, or nothing).
     bool activatedFrom(const QWidget *other) const;
     // For a sizeable window measured with its frame: once the window manager has framed it,
     // the window is made `outer` in all and centred again. Where nothing frames it (no window
@@ -40,6 +40,9 @@ public:
     void setOuterSize(QSize outer);
 
 signals:
+    // The window has become the one the user works in: from another of the program's windows,
+    // from another program, or by a click into it after a dialog or popup of its own gave it
+    // the activation back (which is not an activation by itself).
     void activated();
     void closing();
 
@@ -51,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool handedBackByOwnDialog() const;
+    void watchForClick(bool watch);
     void centre();
     void fitToFrame();
 
@@ -59,6 +64,11 @@ private:
     bool m_sizeable = false;
     QSize m_outer;         // invalid: the window is measured by its client
     bool m_fitted = false; // the frame has been measured once; later sizes are the reader's
+    bool m_watchingForClick = false;
 };
+
+// Places the top-level `window` with its own area (its frame aside) in the middle of `area`,
+// a screen's or another window's.
+void centreOn(QWidget *window, const QRect &area);
 
 } // namespace toolkit

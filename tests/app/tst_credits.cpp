@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -46,16 +46,7 @@ public:
                            window->windowHandle()->transientParent() == Form1->windowHandle();
             step(window);
         });
-        real().showModal(window);
-    }
-
-private:
-    toolkit::Responder &real()
-    {
-        toolkit::Responder *mine = toolkit::setResponder(nullptr);
-        toolkit::Responder &theReal = toolkit::responder();
-        toolkit::setResponder(mine);
-        return theReal;
+        toolkit::realResponder().showModal(window);
     }
 };
 
@@ -67,6 +58,12 @@ void closeByTitleBar(QWidget *w)
 void chiudi(QWidget *)
 {
     QTest::mouseClick(InfoForm->Label6, Qt::LeftButton);
+}
+
+// What the reader sees of `label`: the label over what lies beneath it.
+QImage seen(const QWidget *label)
+{
+    return label->parentWidget()->grab(label->geometry()).toImage();
 }
 
 // Activates `window` as the reader would by clicking into it, and lets the events settle.
@@ -200,6 +197,40 @@ private slots:
         QCOMPARE(m_script->shown, 4);
         QCOMPARE(m_script->modals, QList<QWidget *>(4, InfoForm));
         QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
+    // The dotted frame around a link shows where the keyboard stands, once it is used: not
+    // around "Chiudi", which has the focus as the credits come up, and around the main
+    // window's first link once Tab has brought the focus there.
+    void theFocusFrameComesWithTheKeyboard()
+    {
+        start();
+        QImage comingUp, unfocused;
+        bool focused = false;
+        m_script->steps = {[&](QWidget *) {
+            toolkit::Label *chiudi = InfoForm->Label6;
+            QTest::mouseMove(InfoForm->client(), QPoint(300, 200)); // "Chiudi" stays maroon
+            focused = chiudi->hasFocus();
+            comingUp = seen(chiudi);
+            chiudi->clearFocus();
+            unfocused = seen(chiudi);
+            chiudi->setFocus(Qt::ActiveWindowFocusReason);
+            QTest::keyClick(chiudi, Qt::Key_Space); // the keyboard follows it
+        }};
+        activate(Form1);
+        QCOMPARE(m_script->shown, 1);
+        QVERIFY(focused);
+        QCOMPARE(comingUp, unfocused);
+        QVERIFY(!CreditsPending);
+        QTRY_VERIFY(Form1->isActiveWindow());
+
+        toolkit::Label *link = Form1->Label6;
+        const QImage before = seen(link);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != link; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(link));
+        QVERIFY(seen(link) != before);
     }
 
     void aCreditsClosedByTheTitleBarAreNeverLost()

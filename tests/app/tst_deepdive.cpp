@@ -1,3 +1,4 @@
+#include "dialoganswer.h"
 #include "mainfixture.h"
 #include "tools.h"
 
@@ -9,13 +10,56 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+// Puts up the real print dialog and answers it by its buttons, as the user does; records the
+// window each dialog belonged to.
+class PrintDialogAnswerer : public RecordingResponder
+{
+public:
+    QList<QWidget *> printOwners;
+
+    bool printDialog(QPrinter &printer, QWidget *parent) override
+    {
+        if (preparePrinter) {
+            preparePrinter(printer);
+        }
+        answerWhenUp<QPrintDialog>([this](QPrintDialog *dialog) {
+            printOwners.append(dialog->parentWidget());
+            clickButton(dialog,
+                        confirmPrint ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole);
+        });
+        return toolkit::realResponder().printDialog(printer, parent);
+    }
+};
+
+// Makes `window` the active one, as a click into it from another window does.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
+// Opens `menu` as the user does and clicks `item` in it.
+void choose(QMenu *menu, QAction *item, QPoint at)
+{
+    menu->popup(at);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+} // namespace
 
 // The deep-dive window and the printing and copying of the page and deep-dive texts.
 class TestDeepDive : public QObject
@@ -32,6 +76,15 @@ class TestDeepDive : public QObject
         toolkit::guard([&] { (f->*h)(); });
     }
 
+    // The print dialogs are the real ones from here on, answered by their buttons.
+    PrintDialogAnswerer *answerPrintDialogs()
+    {
+        auto prepare = m_fx.boxes->preparePrinter;
+        m_fx.boxes.reset();
+        m_fx.boxes = std::make_unique<PrintDialogAnswerer>();
+        m_fx.boxes->preparePrinter = prepare;
+        return static_cast<PrintDialogAnswerer *>(m_fx.boxes.get());
+    }
     // The next confirmed print dialogs write numbered PDF files into the working folder.
     QString nextPdf() const
     {
@@ -141,27 +194,87 @@ private slots:
         QTRY_VERIFY(form().Stampaapprofondimento1->enabled());
     }
 
-    void printingTheDeepDiveDisablesTheItemConfirmedOrCancelled()
+    // The deep-dive print, from the window's popup or from the "File" menu, confirmed or
+    // cancelled, disables "Stampa approfondimento" however the deep-dive window stands. Its
+    // print dialog belongs to the window the command came from and gives that window the
+    // activation back, which is no activation of it: only a click into the deep-dive window,
+    // or its opening again, enables the item.
+    void theDeepDivePrintDisablesTheItemUntilTheWindowIsActivated_data()
     {
+        QTest::addColumn<bool>("fromPopup");
+        QTest::addColumn<bool>("windowOpen");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("popup, confirmed") << true << true << true;
+        QTest::newRow("popup, cancelled") << true << true << false;
+        QTest::newRow("File menu, window open, confirmed") << false << true << true;
+        QTest::newRow("File menu, window open, cancelled") << false << true << false;
+        QTest::newRow("File menu, window closed, confirmed") << false << false << true;
+        QTest::newRow("File menu, window closed, cancelled") << false << false << false;
+    }
+    void theDeepDivePrintDisablesTheItemUntilTheWindowIsActivated()
+    {
+        QFETCH(bool, fromPopup);
+        QFETCH(bool, windowOpen);
+        QFETCH(bool, confirmed);
         QUELVARO_REQUIRE_TOOL("pdfinfo");
-        toolkit::guard([&] {
-            m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
-                                QStringLiteral("Tolomeo e l'Almagesto"));
-        });
-        run(m_app.get(), &TAppForm::FormActivate);
-        m_fx.boxes->confirmPrint = false;
-        run(m_app.get(), &TAppForm::Stampa1Click);
-        QVERIFY(!form().Stampaapprofondimento1->enabled());
-        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("stampa0.pdf"))));
+        QUELVARO_REQUIRE_TOOL("pdftotext");
+        const QString pdf = nextPdf();
+        QFile::remove(pdf);
+        PrintDialogAnswerer *answers = answerPrintDialogs();
+        answers->confirmPrint = confirmed;
+        CreditsPending = false;
+        toolkit::MenuItem *item = form().Stampaapprofondimento1;
+        auto openDeepDive = [this] {
+            toolkit::guard([&] {
+                m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
+                                    QStringLiteral("Tolomeo e l'Almagesto"));
+            });
+        };
 
-        run(m_app.get(), &TAppForm::FormActivate);
-        m_fx.boxes->confirmPrint = true;
-        run(&form(), &TForm1::Stampaapprofondimento1Click); // "File" menu: the same command
-        QVERIFY(!form().Stampaapprofondimento1->enabled());
-        const QString pdf = QDir::current().filePath(QStringLiteral("stampa1.pdf"));
-        QVERIFY(pdfInfo(pdf).contains(
-            QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti\\n"))));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("Il grande libro di Tolomeo")));
+        form().show();
+        activate(&form());
+        openDeepDive();
+        QTRY_VERIFY(m_app->isActiveWindow());
+        QVERIFY(item->enabled());
+        if (!fromPopup) {
+            if (!windowOpen) {
+                m_app->close();
+            }
+            activate(&form());
+            QVERIFY(item->enabled()); // closing the window does not disable it
+        }
+
+        if (fromPopup) {
+            choose(m_app->PopupMenu1, m_app->Stampa1->action(),
+                   m_app->RichEdit1->mapToGlobal(QPoint(40, 40)));
+        } else {
+            QMenu *file = form().menuBar()->actions().first()->menu();
+            QCOMPARE(file->title(), QStringLiteral("&File"));
+            choose(file, item->action(), form().mapToGlobal(QPoint(10, 10)));
+        }
+        QWidget *origin = fromPopup ? static_cast<QWidget *>(m_app.get()) : &form();
+        QCOMPARE(answers->printOwners, QList<QWidget *>{origin});
+        QTRY_VERIFY(origin->isActiveWindow());
+        QTest::qWait(50); // what else the window system has to deliver
+        QVERIFY(origin->isActiveWindow());
+        QVERIFY(!item->enabled());
+
+        QCOMPARE(QFile::exists(pdf), confirmed);
+        if (confirmed) {
+            QVERIFY(pdfInfo(pdf).contains(
+                QRegularExpression(QStringLiteral("Title:\\s+Approfondimenti\\n"))));
+            QVERIFY(pdfText(pdf).contains(QStringLiteral("Il grande libro di Tolomeo")));
+        }
+
+        if (windowOpen) {
+            if (!m_app->isActiveWindow()) {
+                activate(m_app.get());
+            }
+            QTest::mouseClick(m_app->RichEdit1->viewport(), Qt::LeftButton);
+        } else {
+            openDeepDive();
+        }
+        QTRY_VERIFY(item->enabled());
         QCOMPARE(m_fx.boxes->texts(), QStringList());
     }
 

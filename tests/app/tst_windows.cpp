@@ -1,3 +1,4 @@
+#include "dialoganswer.h"
 #include "recorder.h"
 
 #include "Approf.h"
@@ -5,6 +6,7 @@
 #include "Keplero.h"
 #include "Main.h"
 #include "Retro.h"
+#include "failure.h"
 #include "fonts.h"
 #include "moovie.h"
 #include "program.h"
@@ -15,11 +17,56 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// Shows the program's message boxes for real and answers each by its first button, once it
+// has looked at it.
+class BoxAnswerer : public RecordingResponder
+{
+public:
+    struct Seen
+    {
+        QRect geometry;
+        QWidget *owner;
+    };
+    QList<Seen> seen;
+
+    int messageBox(const toolkit::Box &box, QWidget *parent) override
+    {
+        boxes.append(box);
+        answerWhenUp<QMessageBox>([this](QMessageBox *mb) {
+            seen.append({mb->geometry(), mb->parentWidget()});
+            clickButton(mb, QDialogButtonBox::AcceptRole);
+        });
+        return toolkit::realResponder().messageBox(box, parent);
+    }
+};
+
+// The room a title bar takes for `title`: the title in bold beside the window's icon and up
+// to four buttons, each a square about twice the text's height. (Under a window manager, a
+// box of Qt's own width, 156 pixels here, shows its title "Warning" cut short.)
+int titleBarWidth(const QString &title)
+{
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    return fm.horizontalAdvance(title) + 5 * 2 * fm.height();
+}
+
+bool centredOn(const QRect &window, const QRect &area)
+{
+    return qAbs(window.center().x() - area.center().x()) <= 1 &&
+           qAbs(window.center().y() - area.center().y()) <= 1;
+}
+
+} // namespace
 
 class TestWindows : public QObject
 {
@@ -85,18 +132,99 @@ private slots:
         QVERIFY(!timedOut);
     }
 
-    void windowsCentreThemselvesOnTheScreen()
+    // Every window comes up with its own area in the middle of the screen, and at the same
+    // place each time it is shown, modally (the credits, the film) or not.
+    void windowsComeUpCentredAtOnePlace()
     {
         RecordingResponder boxes;
         const Windows windows;
-        for (toolkit::Form *f : std::initializer_list<toolkit::Form *>{Form1, AppForm, RetroForm}) {
-            f->show();
-            const QRect screen = f->screen()->geometry();
-            const QRect frame = f->frameGeometry();
-            QVERIFY2(qAbs(frame.center().x() - screen.center().x()) <= 1 &&
-                         qAbs(frame.center().y() - screen.center().y()) <= 1,
-                     qPrintable(f->windowTitle()));
+        struct Showing
+        {
+            toolkit::Form *form;
+            bool modal;
+        };
+        // (The Kepler window is as wide as the headless screen, which moves it by its frame.)
+        const Showing showings[] = {{Form1, false},
+                                    {InfoForm, true},
+                                    {AppForm, false},
+                                    {FilmForm, true},
+                                    {RetroForm, false}};
+        for (const Showing &showing : showings) {
+            toolkit::Form *form = showing.form;
+            QList<QRect> seen;
+            for (int i = 0; i < 2; ++i) {
+                if (showing.modal) {
+                    QTimer::singleShot(0, form, [&seen, form] {
+                        seen.append(form->geometry());
+                        form->hide();
+                    });
+                    toolkit::realResponder().showModal(form);
+                } else {
+                    form->show();
+                    QVERIFY(QTest::qWaitForWindowExposed(form));
+                    seen.append(form->geometry());
+                    form->hide();
+                }
+            }
+            QCOMPARE(seen.size(), 2);
+            const QByteArray where = form->windowTitle().toUtf8();
+            QVERIFY2(seen[1] == seen[0], where);
+            QVERIFY2(centredOn(seen[0], form->screen()->geometry()), where);
         }
+    }
+
+    // The "File access error" box raised while the main window is being made: its title has
+    // room in a title bar, and with the main window not shown yet it stands in the middle of
+    // the screen.
+    void theStartUpBoxIsWholeAndCentred()
+    {
+        BoxAnswerer boxes;
+        const Windows windows;
+        QVERIFY(!boxes.texts().isEmpty());
+        QCOMPARE(boxes.texts().first(), QStringLiteral("File access error"));
+        QCOMPARE(boxes.seen.size(), boxes.texts().size());
+        const QRect box = boxes.seen.first().geometry;
+        QVERIFY(box.width() >= titleBarWidth(QStringLiteral("Warning")));
+        QVERIFY(centredOn(box, Form1->screen()->geometry()));
+    }
+
+    // A box belongs to the window the user works in, whether the window asks for it or the
+    // failure rule raises it: it stands over that window, and when it ends that window has
+    // the activation back, which is no activation of it; the user's click into it is.
+    void aBoxIsTheWindowsOwn_data()
+    {
+        QTest::addColumn<bool>("askedByTheWindow");
+        QTest::newRow("a warning the window asks for") << true;
+        QTest::newRow("the failure rule's box") << false;
+    }
+    void aBoxIsTheWindowsOwn()
+    {
+        QFETCH(bool, askedByTheWindow);
+        BoxAnswerer boxes;
+        const Windows windows;
+        CreditsPending = false;
+        int activations = 0;
+        connect(Form1, &toolkit::Form::activated, this, [&activations] { ++activations; });
+        Form1->show();
+        Form1->activateWindow();
+        QTRY_COMPARE(activations, 1);
+        boxes.seen.clear();
+
+        if (askedByTheWindow) {
+            toolkit::warningBox(QStringLiteral("Termino l'applicazione?"),
+                                {QStringLiteral("&Yes"), QStringLiteral("&No")}, Form1);
+        } else {
+            toolkit::guard([] { throw toolkit::Failure(QStringLiteral("Cannot open file x")); });
+        }
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().owner, static_cast<QWidget *>(Form1));
+        QVERIFY(centredOn(boxes.seen.first().geometry, Form1->geometry()));
+        QTRY_VERIFY(Form1->isActiveWindow());
+        QTest::qWait(50); // what else the window system has to deliver
+        QCOMPARE(activations, 1);
+
+        QTest::mouseClick(Form1->StatusBar1, Qt::LeftButton);
+        QTRY_COMPARE(activations, 2);
     }
 
     // Right-clicking anywhere in any window opens only the popups the program gives: the
