@@ -26,6 +26,9 @@ wc_allowed() {
     # Qt's runtime folder, which it makes when the session gives none, and in it the file that
     # GStreamer's code generator (ORC) maps its compiled sound conversions from, removed at once
     "^$runtime(/|$)"
+    # the same file of ORC's where the session names no runtime folder: in the home folder, or
+    # the temporary one, where it looks next (seen on Debian 13)
+    "^$home/orcexec\\.[^/]*$" "^${TMPDIR:-/tmp}/orcexec\\.[^/]*$"
   )
 }
 
