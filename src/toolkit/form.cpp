@@ -40,9 +40,14 @@ bool isForm(const QWindow *window)
 class FocusHistory : public QObject
 {
 public:
+    // The history of the application object that runs now. It goes with that object, so a
+    // process that makes another one after the first has gone starts a history of its own.
     static FocusHistory &instance()
     {
-        static FocusHistory *history = new FocusHistory(qApp);
+        static QPointer<FocusHistory> history;
+        if (!history) {
+            history = new FocusHistory(qApp);
+        }
         return *history;
     }
 
