@@ -51,12 +51,21 @@ void activate(QWidget *window)
     QTRY_VERIFY(window->isActiveWindow());
 }
 
-// Opens `menu` as the user does and clicks `item` in it.
+// Opens `menu` as the user does and clicks `item` in it. A menu takes no item under the pointer
+// until the pointer has moved away from where it was when the menu opened, so that a click that
+// opens a menu does not choose from it: the pointer comes from beside the menu, as a hand
+// brings it, onto the item, and clicks.
 void choose(QMenu *menu, QAction *item, QPoint at)
 {
+    QWidget *window = QApplication::activeWindow();
+    QVERIFY(window);
+    QTest::mouseMove(window, window->mapFromGlobal(at - QPoint(60, 60)));
     menu->popup(at);
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    const QPoint centre = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, centre);
+    QTRY_COMPARE(menu->activeAction(), item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, centre);
 }
 
 } // namespace
