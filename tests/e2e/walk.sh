@@ -12,9 +12,17 @@
 #   - the keyboard: menus by their access keys, a link by Tab and Enter;
 #   - a link followed by the screen reader's action, as the links are listed to it.
 # No message box may come up anywhere, and the program still turns a page at the end.
-#   walk.sh PROGRAM
+#   walk.sh PROGRAM [PART...]
+# The parts between the credits and the end: pages, links, menus, keys, music and print (the
+# print takes the page and the deep-dive the keys leave). All of them by default; the tests
+# run them in three walks side by side, each on an X server and program of its own.
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+parts=" ${*:2} "
+[ "$parts" != "  " ] || parts=" pages links menus keys music print "
+part() {
+  [[ "$parts" == *" $1 "* ]]
+}
 folder=$(dirname "$program")
 # shellcheck source=reader.sh
 source "$(dirname "${BASH_SOURCE[0]}")/reader.sh"
@@ -275,191 +283,209 @@ if find_window deep_dive "^Approfondimenti$"; then
 fi
 
 # ----- 2. the pages -----
-xs_step="the pages by the arrows"
-wait_page 1
-for page in 2 3 4 5 6 6; do
-  click_on "$main" "push button" "Pagina successiva"
-  wait_page "$page"
-done
-for page in 5 4 3 2 1 1; do
-  click_on "$main" "push button" "Pagina precedente"
-  wait_page "$page"
-done
-xs_step="the pages by the menu"
-for page in 6 5 4 3 2 1; do
-  menu_command Schede "${page_commands[page]}"
-  wait_page "$page"
-done
-# By its access key, and the arrow keys: page 3 is the third command.
-keys_to_main alt+s Down Down Return
-wait_page 3
+if part pages; then
+  xs_step="the pages by the arrows"
+  wait_page 1
+  for page in 2 3 4 5 6 6; do
+    click_on "$main" "push button" "Pagina successiva"
+    wait_page "$page"
+  done
+  for page in 5 4 3 2 1 1; do
+    click_on "$main" "push button" "Pagina precedente"
+    wait_page "$page"
+  done
+  xs_step="the pages by the menu"
+  for page in 6 5 4 3 2 1; do
+    menu_command Schede "${page_commands[page]}"
+    wait_page "$page"
+  done
+  # By its access key, and the arrow keys: page 3 is the third command.
+  keys_to_main alt+s Down Down Return
+  wait_page 3
+
+fi
 
 # ----- 3. every link of every page -----
-for page in 1 2 3 4 5 6; do
-  xs_step="the links of page $page"
-  menu_command Schede "${page_commands[page]}"
-  wait_page "$page"
-  IFS='|' read -r -a links <<<"${page_links[page]}"
-  for link in "${links[@]}"; do
-    xs_step="the link '$link' of page $page"
-    click_on "$main" link "$link"
-    check_opened "$link"
+if part links; then
+  for page in 1 2 3 4 5 6; do
+    xs_step="the links of page $page"
+    menu_command Schede "${page_commands[page]}"
+    wait_page "$page"
+    IFS='|' read -r -a links <<<"${page_links[page]}"
+    for link in "${links[@]}"; do
+      xs_step="the link '$link' of page $page"
+      click_on "$main" link "$link"
+      check_opened "$link"
+    done
   done
-done
+
+fi
 
 # ----- 4. the reference menus -----
-for command in "${reference_commands[@]}"; do
-  xs_step="Approfondimenti, '${command%%=*}'"
-  menu_command Approfondimenti "${command%%=*}"
-  check_opened "${command#*=}"
-done
-for command in "${film_commands[@]}"; do
-  xs_step="Filmati, '${command%%=*}'"
-  menu_command Filmati "${command%%=*}"
-  check_opened "${command#*=}"
-done
-# Its access key: "L'Al&magesto".
-xs_step="Approfondimenti by the keyboard"
-keys_to_main alt+a m
-check_opened "L'Almagesto"
+if part menus; then
+  for command in "${reference_commands[@]}"; do
+    xs_step="Approfondimenti, '${command%%=*}'"
+    menu_command Approfondimenti "${command%%=*}"
+    check_opened "${command#*=}"
+  done
+  for command in "${film_commands[@]}"; do
+    xs_step="Filmati, '${command%%=*}'"
+    menu_command Filmati "${command%%=*}"
+    check_opened "${command#*=}"
+  done
+  # Its access key: "L'Al&magesto".
+  xs_step="Approfondimenti by the keyboard"
+  keys_to_main alt+a m
+  check_opened "L'Almagesto"
+
+fi
 
 # ----- 5. a link by the keyboard, and by the screen reader -----
-xs_step="a link by Tab and Enter"
-menu_command Schede "${page_commands[2]}"
-wait_page 2
-focus_on() {
-  [ "$(reader focused 2>/dev/null)" = "link	Gli Epicicli" ]
-}
-before=""
-for _ in $(seq 12); do
-  focus_on && break
-  keys_to_main Tab
-  focus_moved() {
-    local now
-    now=$(reader focused 2>/dev/null) && [ "$now" != "$before" ] && before=$now
+if part keys; then
+  xs_step="a link by Tab and Enter"
+  menu_command Schede "${page_commands[2]}"
+  wait_page 2
+  focus_on() {
+    [ "$(reader focused 2>/dev/null)" = "link	Gli Epicicli" ]
   }
-  xs_until 5 focus_moved || true
-done
-focus_on || xs_fail "Tab does not reach the link 'Gli Epicicli' (the focus is on '$before')"
-keys_to_main Return
-check_opened "Gli Epicicli"
+  before=""
+  for _ in $(seq 12); do
+    focus_on && break
+    keys_to_main Tab
+    focus_moved() {
+      local now
+      now=$(reader focused 2>/dev/null) && [ "$now" != "$before" ] && before=$now
+    }
+    xs_until 5 focus_moved || true
+  done
+  focus_on || xs_fail "Tab does not reach the link 'Gli Epicicli' (the focus is on '$before')"
+  keys_to_main Return
+  check_opened "Gli Epicicli"
 
-xs_step="the links as a screen reader lists them"
-listed=$(reader page "$main_title" | sed -n 's/^link\t//p' | sort)
-[ "$listed" = "$(tr '|' '\n' <<<"${page_links[2]}" | sort)" ] ||
-  xs_fail "the screen reader finds the links '$(tr '\n' '|' <<<"$listed")' on page 2"
-reader follow "$main_title" "L'Almagesto" || xs_fail "the link 'L'Almagesto' cannot be followed"
-check_opened "L'Almagesto"
+  xs_step="the links as a screen reader lists them"
+  listed=$(reader page "$main_title" | sed -n 's/^link\t//p' | sort)
+  [ "$listed" = "$(tr '|' '\n' <<<"${page_links[2]}" | sort)" ] ||
+    xs_fail "the screen reader finds the links '$(tr '\n' '|' <<<"$listed")' on page 2"
+  reader follow "$main_title" "L'Almagesto" || xs_fail "the link 'L'Almagesto' cannot be followed"
+  check_opened "L'Almagesto"
+
+fi
 
 # ----- 6. the music -----
-xs_step="the music"
-# The program's streams on the sound server, "INDEX CORKED" a line ("no" while it sounds).
-streams() {
-  pactl list sink-inputs 2>/dev/null | awk -v pid="$reader_pid" '
-    /^Sink Input #/ { index_ = substr($3, 2) }
-    /^\tCorked:/ { corked = $2 }
-    /application.process.id = / { gsub(/"/, "", $3); if ($3 == pid) print index_, corked }'
-}
-# Whether the music sounds, in a stream other than $1 when given.
-sounding() {
-  local sounding
-  sounding=$(streams | awk '$2 == "no" { print $1 }')
-  [ -n "$sounding" ] && { [ -z "${1:-}" ] || ! grep -qx "$1" <<<"$sounding"; }
-}
-silent() {
-  [ -z "$(streams)" ]
-}
-motif_is() {
-  local n
+if part music; then
+  xs_step="the music"
+  # The program's streams on the sound server, "INDEX CORKED" a line ("no" while it sounds).
+  streams() {
+    pactl list sink-inputs 2>/dev/null | awk -v pid="$reader_pid" '
+      /^Sink Input #/ { index_ = substr($3, 2) }
+      /^\tCorked:/ { corked = $2 }
+      /application.process.id = / { gsub(/"/, "", $3); if ($3 == pid) print index_, corked }'
+  }
+  # Whether the music sounds, in a stream other than $1 when given.
+  sounding() {
+    local sounding
+    sounding=$(streams | awk '$2 == "no" { print $1 }')
+    [ -n "$sounding" ] && { [ -z "${1:-}" ] || ! grep -qx "$1" <<<"$sounding"; }
+  }
+  silent() {
+    [ -z "$(streams)" ]
+  }
+  motif_is() {
+    local n
+    for n in 1 2 3; do
+      if [ "$n" = "$1" ]; then has_state "Motivo $n" checked; else has_state "Motivo $n" checked not; fi ||
+        return 1
+    done
+  }
+  motifs_enabled() {
+    local n
+    for n in 1 2 3; do has_state "Motivo $n" enabled "${1:-}" || return 1; done
+  }
+  audio_off() { audio_is off && motifs_enabled not; }
+  audio_on() { audio_is on && motifs_enabled; }
+  xs_wait "'Audio' checked with 'Motivo 3' at start-up" 10 eval 'audio_on && motif_is 3'
+  xs_wait "the music sounding" 10 sounding
+  menu_command Opzioni Audio
+  xs_wait "'Audio' unchecked and the motifs disabled" 10 audio_off
+  xs_wait "the music's stream gone with 'Audio' off" 10 silent
+  # "Audio" is the first command of "Opzioni".
+  keys_to_main alt+o Return
+  xs_wait "'Audio' checked and the motifs enabled again" 10 audio_on
+  xs_wait "the music sounding again within a tick" 10 sounding
+  # Each motif starts anew, in a stream of its own.
   for n in 1 2 3; do
-    if [ "$n" = "$1" ]; then has_state "Motivo $n" checked; else has_state "Motivo $n" checked not; fi ||
-      return 1
+    before=$(streams | awk '$2 == "no" { print $1 }' | tail -n 1)
+    menu_command Opzioni "Motivo $n"
+    xs_wait "'Motivo $n' chosen" 10 motif_is "$n"
+    xs_wait "'Motivo $n' sounding in a new stream" 10 sounding "$before"
   done
-}
-motifs_enabled() {
-  local n
-  for n in 1 2 3; do has_state "Motivo $n" enabled "${1:-}" || return 1; done
-}
-audio_off() { audio_is off && motifs_enabled not; }
-audio_on() { audio_is on && motifs_enabled; }
-xs_wait "'Audio' checked with 'Motivo 3' at start-up" 10 eval 'audio_on && motif_is 3'
-xs_wait "the music sounding" 10 sounding
-menu_command Opzioni Audio
-xs_wait "'Audio' unchecked and the motifs disabled" 10 audio_off
-xs_wait "the music's stream gone with 'Audio' off" 10 silent
-# "Audio" is the first command of "Opzioni".
-keys_to_main alt+o Return
-xs_wait "'Audio' checked and the motifs enabled again" 10 audio_on
-xs_wait "the music sounding again within a tick" 10 sounding
-# Each motif starts anew, in a stream of its own.
-for n in 1 2 3; do
-  before=$(streams | awk '$2 == "no" { print $1 }' | tail -n 1)
-  menu_command Opzioni "Motivo $n"
-  xs_wait "'Motivo $n' chosen" 10 motif_is "$n"
-  xs_wait "'Motivo $n' sounding in a new stream" 10 sounding "$before"
-done
-keys_to_main alt+o Down Down Return
-xs_wait "'Motivo 2' chosen from the keyboard" 10 motif_is 2
+  keys_to_main alt+o Down Down Return
+  xs_wait "'Motivo 2' chosen from the keyboard" 10 motif_is 2
+
+fi
 
 # ----- 7. printing -----
-# The print dialog "Stampa" prints to a PDF file: its printer "Stampa su file (PDF)" (chosen
-# if another is), the file typed into its "File di output", confirmed with Enter.
-print_to() {
-  local pdf=$1 dialog
-  xs_wait "the print dialog 'Stampa'" 15 find_window dialog "^Stampa$"
-  if ! locate "combo box" "Stampa su file (PDF)"; then
-    xdotool windowfocus --sync "$dialog" key alt+n End
-    xs_wait "the printer 'Stampa su file (PDF)' chosen" 10 locate "combo box" "Stampa su file (PDF)"
-  fi
-  # Each key once the dialog has taken the one before.
-  output_focused() {
-    [ "$(reader focused 2>/dev/null)" = "text	File di output:" ]
+if part print; then
+  # The print dialog "Stampa" prints to a PDF file: its printer "Stampa su file (PDF)" (chosen
+  # if another is), the file typed into its "File di output", confirmed with Enter.
+  print_to() {
+    local pdf=$1 dialog
+    xs_wait "the print dialog 'Stampa'" 15 find_window dialog "^Stampa$"
+    if ! locate "combo box" "Stampa su file (PDF)"; then
+      xdotool windowfocus --sync "$dialog" key alt+n End
+      xs_wait "the printer 'Stampa su file (PDF)' chosen" 10 locate "combo box" "Stampa su file (PDF)"
+    fi
+    # Each key once the dialog has taken the one before.
+    output_focused() {
+      [ "$(reader focused 2>/dev/null)" = "text	File di output:" ]
+    }
+    xdotool windowfocus --sync "$dialog" key alt+f
+    xs_wait "the focus on 'File di output'" 10 output_focused
+    printf '%s\n' "$pdf" >"$work/typed"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$pdf"
+    output_typed() {
+      reader text-is Stampa "$work/typed" 2>/dev/null
+    }
+    xs_wait "'$pdf' in 'File di output'" 10 output_typed
+    xdotool key Return
+    xs_wait "the print dialog closed" 15 gone "$dialog"
   }
-  xdotool windowfocus --sync "$dialog" key alt+f
-  xs_wait "the focus on 'File di output'" 10 output_focused
-  printf '%s\n' "$pdf" >"$work/typed"
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$pdf"
-  output_typed() {
-    reader text-is Stampa "$work/typed" 2>/dev/null
+  # Whether PDF $1 is complete, with title $2 and the whole of text $3: its first and its last
+  # line (the PDF's text with its lines joined).
+  printed() {
+    local info text line
+    why="no complete PDF $1"
+    info=$(pdfinfo "$1" 2>/dev/null) || return 1
+    why="$1 has no pages"
+    grep -q "^Pages: *[1-9]" <<<"$info" || return 1
+    why="$1 is titled '$(sed -n 's/^Title: *//p' <<<"$info")'"
+    [ "$(sed -n 's/^Title: *//p' <<<"$info")" = "$2" ] || return 1
+    text=$(pdftotext "$1" - | tr -s ' \n' '  ')
+    for line in "$(head -n 1 "$work/texts/$3.txt")" "$(tail -n 1 "$work/texts/$3.txt")"; do
+      why="$1 lacks the text '$line'"
+      [[ "$text" == *"$(tr -s ' \n' '  ' <<<"$line" | sed 's/ $//')"* ]] || return 1
+    done
   }
-  xs_wait "'$pdf' in 'File di output'" 10 output_typed
-  xdotool key Return
-  xs_wait "the print dialog closed" 15 gone "$dialog"
-}
-# Whether PDF $1 is complete, with title $2 and the whole of text $3: its first and its last
-# line (the PDF's text with its lines joined).
-printed() {
-  local info text line
-  why="no complete PDF $1"
-  info=$(pdfinfo "$1" 2>/dev/null) || return 1
-  why="$1 has no pages"
-  grep -q "^Pages: *[1-9]" <<<"$info" || return 1
-  why="$1 is titled '$(sed -n 's/^Title: *//p' <<<"$info")'"
-  [ "$(sed -n 's/^Title: *//p' <<<"$info")" = "$2" ] || return 1
-  text=$(pdftotext "$1" - | tr -s ' \n' '  ')
-  for line in "$(head -n 1 "$work/texts/$3.txt")" "$(tail -n 1 "$work/texts/$3.txt")"; do
-    why="$1 lacks the text '$line'"
-    [[ "$text" == *"$(tr -s ' \n' '  ' <<<"$line" | sed 's/ $//')"* ]] || return 1
-  done
-}
-xs_step="printing the page"
-keys_to_main alt+f s
-print_to "$work/scheda.pdf"
-xs_until 20 printed "$work/scheda.pdf" "$main_title" Inadeguatezza || xs_fail "$why"
+  xs_step="printing the page"
+  keys_to_main alt+f s
+  print_to "$work/scheda.pdf"
+  xs_until 20 printed "$work/scheda.pdf" "$main_title" Inadeguatezza || xs_fail "$why"
 
-xs_step="printing the deep-dive"
-xs_wait "'Stampa approfondimento' enabled, the deep-dive window having been active" 10 \
-  has_state "Stampa approfondimento" enabled
-menu_command Approfondimenti "Galileo Galilei"
-xs_wait "the deep-dive 'Galileo Galilei'" 15 deep_dive_is GalileoGalilei
-keys_to_main alt+f f
-print_to "$work/approfondimento.pdf"
-xs_until 20 printed "$work/approfondimento.pdf" Approfondimenti GalileoGalilei || xs_fail "$why"
-xs_wait "'Stampa approfondimento' disabled after printing" 10 \
-  has_state "Stampa approfondimento" enabled not
-xs_close "$deep_dive"
-xs_wait "the deep-dive window closed" 10 gone "$deep_dive"
+  xs_step="printing the deep-dive"
+  xs_wait "'Stampa approfondimento' enabled, the deep-dive window having been active" 10 \
+    has_state "Stampa approfondimento" enabled
+  menu_command Approfondimenti "Galileo Galilei"
+  xs_wait "the deep-dive 'Galileo Galilei'" 15 deep_dive_is GalileoGalilei
+  keys_to_main alt+f f
+  print_to "$work/approfondimento.pdf"
+  xs_until 20 printed "$work/approfondimento.pdf" Approfondimenti GalileoGalilei || xs_fail "$why"
+  xs_wait "'Stampa approfondimento' disabled after printing" 10 \
+    has_state "Stampa approfondimento" enabled not
+  xs_close "$deep_dive"
+  xs_wait "the deep-dive window closed" 10 gone "$deep_dive"
+
+fi
 
 # ----- 8. the credits again, and the program still answering -----
 xs_step="Informazioni"
@@ -470,14 +496,25 @@ xs_close "$info"
 xs_wait "the credits closed by their title bar's button" 10 gone "$info"
 credits_allowed=""
 xs_step="the end"
+menu_command Schede "${page_commands[2]}"
+wait_page 2
 click_on "$main" "push button" "Pagina successiva"
 wait_page 3
 [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/walk-end.png"
 xs_step="reading the trace"
 xs_stop "$xs_program_pid"
 xs_program_pid=""
-wc_check "$work/trace.log" "$work/scheda.pdf" "$work/approfondimento.pdf"
-echo "e2e walk: the credits' cycle; 6 pages by the arrows, the menu and its keys; 19 links," \
-  "13 reference and 5 film commands, each window checked and closed and each film's" \
-  "description read; Tab and Enter, and the screen reader's action, on a link; the music off, on and its motifs; the page and a" \
-  "deep-dive printed to PDF; no message box; nothing else written; $((SECONDS - start)) s"
+printed=()
+if part print; then
+  printed=("$work/scheda.pdf" "$work/approfondimento.pdf")
+fi
+wc_check "$work/trace.log" "${printed[@]}"
+done_parts=("the credits' cycle")
+! part pages || done_parts+=("6 pages by the arrows, the menu and its keys")
+! part links || done_parts+=("19 links, each window checked and closed and each film's description read")
+! part menus || done_parts+=("13 reference and 5 film commands, each window checked and closed")
+! part keys || done_parts+=("Tab and Enter, and the screen reader's action, on a link")
+! part music || done_parts+=("the music off, on and its motifs")
+! part print || done_parts+=("the page and a deep-dive printed to PDF")
+echo "e2e walk: $(printf '%s; ' "${done_parts[@]}")no message box; nothing else written;" \
+  "$((SECONDS - start)) s"
