@@ -1,7 +1,7 @@
 // ShowPage for each page with warm files, alone and with the window's repaint that follows.
-#include "Main.h"
-#include "fonts.h"
-#include "shared.h"
+#include "app/Main.h"
+#include "app/shared.h"
+#include "toolkit/fonts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The program's own start-up, ended as soon as the main window has been painted.
-#include "program.h"
+#include "app/program.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // From a click on page 2's film link to the film window shown and painted, repeated in the
 // real program; beside it, in the same run, a bare window of the film window's size shown
 // and painted. Prints the medians. Run from the content folder, on an X server.
-#include "Info.h"
-#include "Main.h"
-#include "label.h"
-#include "moovie.h"
-#include "program.h"
-#include "shared.h"
+#include "app/Info.h"
+#include "app/Main.h"
+#include "app/moovie.h"
+#include "app/program.h"
+#include "app/shared.h"
+#include "toolkit/label.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

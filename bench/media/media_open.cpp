@@ -5,9 +5,10 @@
 // claiming 8000 x 8000, 2 million empty chunks). Prints medians, and the longest wait over the
 // damaged files beside the bound. Run from the content folder:
 //   cd build/bin && ./bench_media_open [RUNS]
-#include "failure.h"
 #include "mediapipeline.h"
-#include "mediaplayer.h"
+
+#include "toolkit/failure.h"
+#include "toolkit/mediaplayer.h"
 
 #include <QApplication>
 #include <QDir>

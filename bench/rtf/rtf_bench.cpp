@@ -7,8 +7,8 @@
 //   rtf_bench --peak rtf|html FILE        peak memory growth of one import, in a fresh process
 //   rtf_bench --qt-html RTF HTML          Qt's own HTML of what the reader makes of RTF, for
 //                                         --peak html
-#include "html.h"
-#include "rtf.h"
+#include "rtf/html.h"
+#include "rtf/rtf.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,13 @@
 #include "Approf.h"
 
 #include "Main.h"
-#include "failure.h"
-#include "menu.h"
-#include "printdialog.h"
-#include "richview.h"
 #include "shared.h"
-#include "statusbar.h"
+
+#include "toolkit/failure.h"
+#include "toolkit/menu.h"
+#include "toolkit/printdialog.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QMenu>
 

@@ -1,10 +1,11 @@
 #include "Info.h"
 
-#include "controls.h"
-#include "failure.h"
-#include "fonts.h"
-#include "quelvaro_builtin.h"
 #include "shared.h"
+
+#include "builtin/quelvaro_builtin.h"
+#include "toolkit/controls.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
 
 using toolkit::handler;
 

@@ -1,11 +1,12 @@
 #include "Keplero.h"
 
-#include "controls.h"
-#include "fonts.h"
-#include "mediaplayer.h"
-#include "panel.h"
-#include "quelvaro_builtin.h"
 #include "shared.h"
+
+#include "builtin/quelvaro_builtin.h"
+#include "toolkit/controls.h"
+#include "toolkit/fonts.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/panel.h"
 
 #include <QTimer>
 

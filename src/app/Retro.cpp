@@ -1,9 +1,10 @@
 #include "Retro.h"
 
-#include "controls.h"
-#include "quelvaro_builtin.h"
-#include "richview.h"
 #include "shared.h"
+
+#include "builtin/quelvaro_builtin.h"
+#include "toolkit/controls.h"
+#include "toolkit/richview.h"
 
 TRetroForm::TRetroForm()
     : toolkit::Form(QStringLiteral("Retrogradazione di Marte"), QSize(603, 443),

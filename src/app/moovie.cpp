@@ -1,13 +1,14 @@
 #include "moovie.h"
 
 #include "Main.h"
-#include "failure.h"
-#include "fonts.h"
-#include "mediaplayer.h"
-#include "menu.h"
-#include "panel.h"
-#include "playerbar.h"
 #include "shared.h"
+
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/menu.h"
+#include "toolkit/panel.h"
+#include "toolkit/playerbar.h"
 
 #include <QKeySequence>
 #include <QShortcut>

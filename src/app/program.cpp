@@ -5,13 +5,14 @@
 #include "Keplero.h"
 #include "Main.h"
 #include "Retro.h"
-#include "accessible.h"
-#include "dialogs.h"
-#include "fonts.h"
-#include "mediaplayer.h"
 #include "moovie.h"
-#include "quelvaro_builtin.h"
 #include "shared.h"
+
+#include "builtin/quelvaro_builtin.h"
+#include "toolkit/accessible.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/fonts.h"
+#include "toolkit/mediaplayer.h"
 
 #include <QApplication>
 #include <QEvent>

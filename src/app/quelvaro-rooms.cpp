@@ -3,12 +3,12 @@
 // picture has there, for the content generator to compose the pictures in. It runs before the
 // pictures exist: each named picture is stood in for by a one-pixel bitmap, and the texts are
 // read from TEXTS_DIR.
-#include "Main.h"
-#include "dialogs.h"
-#include "fonts.h"
-#include "program.h"
-#include "rooms.h"
-#include "shared.h"
+#include "app/Main.h"
+#include "app/program.h"
+#include "app/rooms.h"
+#include "app/shared.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/fonts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The program's entry. It reads no command line of its own.
-#include "program.h"
+#include "app/program.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,9 +1,10 @@
 #include "rooms.h"
 
 #include "Main.h"
-#include "label.h"
-#include "picture.h"
 #include "shared.h"
+
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
 
 #include <algorithm>
 

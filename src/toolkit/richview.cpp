@@ -2,10 +2,11 @@
 
 #include "contentpath.h"
 #include "failure.h"
-#include "html.h"
 #include "menu.h"
-#include "rtf.h"
-#include "textdoc.h"
+
+#include "rtf/html.h"
+#include "rtf/rtf.h"
+#include "rtf/textdoc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

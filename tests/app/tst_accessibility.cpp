@@ -3,16 +3,16 @@
 // they show, the film's buttons speak Italian, and Tab and Enter follow a link.
 #include "programfixture.h"
 
-#include "Approf.h"
-#include "Main.h"
-#include "accessible.h"
-#include "label.h"
-#include "mediaplayer.h"
-#include "moovie.h"
-#include "picture.h"
-#include "playerbar.h"
-#include "richview.h"
-#include "statusbar.h"
+#include "app/Approf.h"
+#include "app/Main.h"
+#include "app/moovie.h"
+#include "toolkit/accessible.h"
+#include "toolkit/label.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/picture.h"
+#include "toolkit/playerbar.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

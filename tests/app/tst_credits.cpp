@@ -1,11 +1,11 @@
 #include "programfixture.h"
 
-#include "Approf.h"
-#include "Info.h"
-#include "Main.h"
-#include "label.h"
-#include "menu.h"
-#include "picture.h"
+#include "app/Approf.h"
+#include "app/Info.h"
+#include "app/Main.h"
+#include "toolkit/label.h"
+#include "toolkit/menu.h"
+#include "toolkit/picture.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -2,11 +2,11 @@
 #include "mainfixture.h"
 #include "tools.h"
 
-#include "Approf.h"
-#include "menu.h"
-#include "printdialog.h"
-#include "richview.h"
-#include "statusbar.h"
+#include "app/Approf.h"
+#include "toolkit/menu.h"
+#include "toolkit/printdialog.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,12 +4,12 @@
 // goes on working after it.
 #include "programfixture.h"
 
-#include "Approf.h"
-#include "Keplero.h"
-#include "Main.h"
-#include "Retro.h"
-#include "moovie.h"
-#include "richview.h"
+#include "app/Approf.h"
+#include "app/Keplero.h"
+#include "app/Main.h"
+#include "app/Retro.h"
+#include "app/moovie.h"
+#include "toolkit/richview.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "mainfixture.h"
 
-#include "Main.h"
-#include "label.h"
-#include "mediaplayer.h"
-#include "menu.h"
-#include "moovie.h"
-#include "panel.h"
-#include "playerbar.h"
-#include "shared.h"
+#include "app/Main.h"
+#include "app/moovie.h"
+#include "app/shared.h"
+#include "toolkit/label.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/menu.h"
+#include "toolkit/panel.h"
+#include "toolkit/playerbar.h"
 
 #include <QFile>
 #include <QRandomGenerator>

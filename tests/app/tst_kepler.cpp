@@ -1,12 +1,12 @@
 #include "recorder.h"
 
-#include "Keplero.h"
-#include "failure.h"
-#include "fonts.h"
-#include "label.h"
-#include "mediaplayer.h"
-#include "panel.h"
-#include "picture.h"
+#include "app/Keplero.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 #include "programfixture.h"
 
-#include "Approf.h"
-#include "Keplero.h"
-#include "Main.h"
-#include "Retro.h"
-#include "label.h"
-#include "mediaplayer.h"
-#include "moovie.h"
-#include "picture.h"
-#include "richview.h"
-#include "statusbar.h"
+#include "app/Approf.h"
+#include "app/Keplero.h"
+#include "app/Main.h"
+#include "app/Retro.h"
+#include "app/moovie.h"
+#include "toolkit/label.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/picture.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QApplication>
 #include <QTest>

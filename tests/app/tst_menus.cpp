@@ -1,16 +1,16 @@
 #include "programfixture.h"
 
-#include "Approf.h"
-#include "Info.h"
-#include "Keplero.h"
-#include "Main.h"
-#include "Retro.h"
-#include "label.h"
-#include "mediaplayer.h"
-#include "menu.h"
-#include "moovie.h"
-#include "richview.h"
-#include "statusbar.h"
+#include "app/Approf.h"
+#include "app/Info.h"
+#include "app/Keplero.h"
+#include "app/Main.h"
+#include "app/Retro.h"
+#include "app/moovie.h"
+#include "toolkit/label.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/menu.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

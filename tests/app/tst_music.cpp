@@ -1,11 +1,11 @@
 #include "mainfixture.h"
 
-#include "Main.h"
-#include "failure.h"
-#include "fonts.h"
-#include "mediaplayer.h"
-#include "menu.h"
-#include "shared.h"
+#include "app/Main.h"
+#include "app/shared.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/menu.h"
 
 #include <QTemporaryDir>
 #include <QTest>

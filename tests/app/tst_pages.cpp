@@ -1,14 +1,14 @@
 #include "mainfixture.h"
 
-#include "Main.h"
-#include "failure.h"
-#include "fonts.h"
-#include "label.h"
-#include "menu.h"
-#include "picture.h"
-#include "richview.h"
-#include "shared.h"
-#include "statusbar.h"
+#include "app/Main.h"
+#include "app/shared.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/menu.h"
+#include "toolkit/picture.h"
+#include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>

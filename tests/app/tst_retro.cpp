@@ -1,9 +1,9 @@
 #include "recorder.h"
 
-#include "Retro.h"
-#include "fonts.h"
-#include "picture.h"
-#include "richview.h"
+#include "app/Retro.h"
+#include "toolkit/fonts.h"
+#include "toolkit/picture.h"
+#include "toolkit/richview.h"
 
 #include <QTemporaryDir>
 #include <QTest>

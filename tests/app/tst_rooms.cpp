@@ -4,9 +4,9 @@
 // into every page, so the test follows the layout wherever it changes.
 #include "programfixture.h"
 
-#include "Main.h"
-#include "label.h"
-#include "picture.h"
+#include "app/Main.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
 
 #include <QTest>
 

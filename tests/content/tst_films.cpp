@@ -2,11 +2,11 @@
 // carries what the film shows, for a screen reader, and no other panel of the window does.
 #include "mainfixture.h"
 
-#include "Keplero.h"
-#include "Main.h"
-#include "label.h"
-#include "moovie.h"
-#include "panel.h"
+#include "app/Keplero.h"
+#include "app/Main.h"
+#include "app/moovie.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
 
 #include <QFile>
 #include <QSet>

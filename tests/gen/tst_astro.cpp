@@ -1,6 +1,6 @@
 // The astronomy behind the films and pictures, checked against its own definitions and
 // against dates and facts known from outside the program.
-#include "astro.h"
+#include "astro/astro.h"
 
 #include <QTest>
 

@@ -1,8 +1,9 @@
 // The films' own figures: the areas of the second law, the table of the third, the clock
 // that makes each system film close on itself, and the seam of every loop.
 #include "cycle.h"
-#include "films.h"
 #include "laws.h"
+
+#include "films/films.h"
 
 #include <QTest>
 

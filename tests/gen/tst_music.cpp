@@ -1,7 +1,7 @@
 // The motifs' note data and the code that turns it into MIDI and finished sound.
-#include "midi.h"
-#include "score.h"
-#include "wav.h"
+#include "music/midi.h"
+#include "music/score.h"
+#include "music/wav.h"
 
 #include <QDir>
 #include <QFile>

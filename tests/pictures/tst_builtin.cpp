@@ -1,5 +1,5 @@
 // The built-in pictures reach a program that merely links quelvaro_builtin.
-#include <quelvaro_builtin.h>
+#include "builtin/quelvaro_builtin.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,10 +1,11 @@
 // The page pictures as files beside the program, and the computations the pictures rest on.
-#include <builtin.h>
-#include <cosmos.h>
-#include <marspath.h>
-#include <pictures.h>
+#include "builtin.h"
+#include "cosmos.h"
+#include "marspath.h"
 
-#include <astro.h>
+#include "pictures/pictures.h"
+
+#include "astro/astro.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 // Small helpers shared by the RTF tests.
 #pragma once
 
-#include "rtf.h"
+#include "rtf/rtf.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,7 @@
 // The HTML writer: the exact markup of each construct, the document around it, and pictures.
-#include "html.h"
 #include "rtftest.h"
+
+#include "rtf/html.h"
 
 #include <QBuffer>
 #include <QDir>

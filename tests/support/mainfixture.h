@@ -4,11 +4,11 @@
 
 #include "recorder.h"
 
-#include "Info.h"
-#include "Main.h"
-#include "failure.h"
-#include "fonts.h"
-#include "shared.h"
+#include "app/Info.h"
+#include "app/Main.h"
+#include "app/shared.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -5,10 +5,10 @@
 
 #include "recorder.h"
 
-#include "failure.h"
-#include "fonts.h"
-#include "program.h"
-#include "shared.h"
+#include "app/program.h"
+#include "app/shared.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
 
 #include <QDir>
 #include <QTemporaryDir>

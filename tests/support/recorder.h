@@ -1,7 +1,7 @@
 // Answers the program's dialogs in tests and records what they showed.
 #pragma once
 
-#include "dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QDir>
 #include <QFile>

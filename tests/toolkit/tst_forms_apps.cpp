@@ -1,7 +1,7 @@
 // The windows' focus history belongs to the application object that runs: a process that
 // makes a second one after the first has gone (as a test runner may) must find the history
 // of the second, not a deleted one of the first.
-#include "form.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "recorder.h"
 
-#include "failure.h"
-#include "mediaplayer.h"
-#include "playerbar.h"
+#include "toolkit/failure.h"
+#include "toolkit/mediaplayer.h"
+#include "toolkit/playerbar.h"
 
 #include "jpegsize.h"
 #include "mediapipeline.h"

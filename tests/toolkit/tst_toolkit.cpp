@@ -3,14 +3,15 @@
 
 #include "bitmap.h"
 #include "contentpath.h"
-#include "failure.h"
-#include "fonts.h"
-#include "label.h"
-#include "menu.h"
-#include "picture.h"
 #include "properties.h"
-#include "richview.h"
-#include "rtf.h"
+
+#include "rtf/rtf.h"
+#include "toolkit/failure.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/menu.h"
+#include "toolkit/picture.h"
+#include "toolkit/richview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // is the real one of J2000.
 #pragma once
 
-#include "astro.h"
+#include "astro/astro.h"
 
 #include <functional>
 #include <vector>

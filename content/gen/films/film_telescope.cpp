@@ -4,7 +4,7 @@
 #include "engraving.h"
 #include "films.h"
 
-#include "astro.h"
+#include "astro/astro.h"
 
 #include <QRandomGenerator>
 

@@ -2,7 +2,7 @@
 // ratios checked are the ones the films draw and print.
 #pragma once
 
-#include "astro.h"
+#include "astro/astro.h"
 
 #include <vector>
 

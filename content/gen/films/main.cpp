@@ -2,7 +2,7 @@
 //   draws and encodes the films (all of them, or the named ones) into OUTDIR.
 // quelvaro-gen-films --still FILE FRAME OUT.png
 //   writes one frame of a film as a picture, to look at it.
-#include "films.h"
+#include "films/films.h"
 
 #include <QDir>
 #include <QGuiApplication>

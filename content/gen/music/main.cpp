@@ -2,9 +2,9 @@
 // Reads each score (NAME.txt) in SCOREDIR, writes it as a MIDI file in WORKDIR, has
 // FluidSynth play it with the General MIDI sound font, and finishes the sound into
 // OUTDIR/NAME.wav: trimmed, levelled, faded in and out.
-#include "midi.h"
-#include "score.h"
-#include "wav.h"
+#include "music/midi.h"
+#include "music/score.h"
+#include "music/wav.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "sculpt.h"
 #include "space.h"
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

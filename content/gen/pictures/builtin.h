@@ -1,7 +1,7 @@
 // The built-in pictures compiled into the program.
 #pragma once
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <QImage>
 

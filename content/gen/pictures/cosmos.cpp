@@ -6,7 +6,7 @@
 #include "ink.h"
 #include "pictures.h"
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

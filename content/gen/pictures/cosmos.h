@@ -1,7 +1,7 @@
 // The page diagrams of the world systems and the pieces of them that other pictures reuse.
 #pragma once
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <QColor>
 #include <QImage>

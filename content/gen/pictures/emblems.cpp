@@ -4,7 +4,7 @@
 #include "pictures.h"
 #include "space.h"
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <QtMath>
 

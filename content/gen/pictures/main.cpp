@@ -3,8 +3,8 @@
 // Draws the pictures of the program: the built-in pictures and the icon sizes as PNG into
 // BUILTIN_DIR; the page pictures as 24-bit BMP into PIC_DIR, each composed for the room its
 // page gives it (ROOMS.json, written by quelvaro-rooms).
-#include "compose.h"
-#include "pictures.h"
+#include "pictures/compose.h"
+#include "pictures/pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // sky that the retrograde-motion picture draws.
 #pragma once
 
-#include <astro.h>
+#include "astro/astro.h"
 
 #include <vector>
 

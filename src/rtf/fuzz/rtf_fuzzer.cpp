@@ -1,5 +1,5 @@
 // libFuzzer entry: any bytes through the RTF reader, then the document back through the writer.
-#include "rtf.h"
+#include "rtf/rtf.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 // quelvaro-rtf FILE [--html]: what the RTF reader makes of a file, as text or as HTML.
-#include "html.h"
-#include "rtf.h"
+#include "rtf/html.h"
+#include "rtf/rtf.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The film window: one short film at a time, with the player's buttons.
 #pragma once
 
-#include "form.h"
+#include "toolkit/form.h"
 
 namespace toolkit {
 class MediaPlayer;

@@ -1,7 +1,7 @@
 // The credits window: for whom and by whom the program was made.
 #pragma once
 
-#include "form.h"
+#include "toolkit/form.h"
 
 namespace toolkit {
 class Label;

@@ -1,8 +1,8 @@
 // The main window: the page the reader reads in, with its pictures, links, arrows and menus.
 #pragma once
 
-#include "failure.h"
-#include "form.h"
+#include "toolkit/failure.h"
+#include "toolkit/form.h"
 
 #include <memory>
 

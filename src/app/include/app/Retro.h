@@ -1,8 +1,8 @@
 // The retrogradation window: the retrograde motion of Mars, a text beside its diagram.
 #pragma once
 
-#include "failure.h"
-#include "form.h"
+#include "toolkit/failure.h"
+#include "toolkit/form.h"
 
 namespace toolkit {
 class Picture;

@@ -1,8 +1,8 @@
 // The window on Kepler's three laws, red on black, with two animations.
 #pragma once
 
-#include "failure.h"
-#include "form.h"
+#include "toolkit/failure.h"
+#include "toolkit/form.h"
 
 class QTimer;
 

@@ -1,7 +1,7 @@
 // The deep-dive window: one text at a time, with its title in the status bar.
 #pragma once
 
-#include "form.h"
+#include "toolkit/form.h"
 
 #include <memory>
 
