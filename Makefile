@@ -1,4 +1,4 @@
-# Two commands do all the set-up on a fresh Debian 12 machine:
+# Two commands do all the set-up on a fresh Debian 12 or 13 machine:
 #   make run    installs what is missing, builds, lays the content beside the program, starts it
 #   make test   the same set-up, then every test, headless
 BUILD      ?= build
@@ -28,16 +28,13 @@ test: build
 
 # Everything built with address and undefined-behaviour sanitizers (g++), and every test run
 # on it: a memory error, undefined behaviour or a leak of ours fails the test that met it (the
-# content generators run under the same options while building). What system libraries keep
-# for the whole process is suppressed in tests/support/lsan.supp, each line with its reason.
-# Allocations are traced by the full unwinder: the system libraries are built without frame
-# pointers, and a suppression must see past them to the frame it names. g++ 12's runtime takes
+# content generators run under the same options while building). No leak is suppressed: every
+# report fails, a system library's as well as ours. g++ 12's runtime takes
 # some dynamic TLS blocks of today's glibc for an old layout and its leak check then crashes
 # at exit, now and then (the GStreamer threads' blocks): intercept_tls_get_addr=0 stops that.
 # The whole-program tests give the slower program three times as long to answer a click.
 SANITIZE_ENV = \
-  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
+  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   XS_PATIENCE=3
 
