@@ -100,16 +100,33 @@ protected:
         fitTitle();
         const QWidget *owner = parentWidget();
         QRect area = owner && owner->isVisible() ? owner->geometry() : screen()->geometry();
-        if (qobject_cast<const QMessageBox *>(owner)) {
-            // A box raised while another is up stands lower and to the right, as a window
-            // manager cascades windows, so that the one beneath still shows beside it.
+        if (const QWidget *beneath = lowestOtherBox()) {
+            // A box raised while another is up, whichever window it belongs to, stands lower
+            // and to the right of the last, as a window manager cascades windows, so that the
+            // one beneath still shows beside it.
             const int step = 2 * fontMetrics().height();
-            area.translate(step, step);
+            area = beneath->geometry().translated(step, step);
         }
         centreOn(this, area);
     }
 
 private:
+    // Of the other message boxes on the screen, the one lying lowest and furthest right.
+    const QWidget *lowestOtherBox() const
+    {
+        const QWidget *lowest = nullptr;
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (w == this || !w->isVisible() || !qobject_cast<const QMessageBox *>(w)) {
+                continue;
+            }
+            if (!lowest || w->geometry().topLeft().manhattanLength() >
+                               lowest->geometry().topLeft().manhattanLength()) {
+                lowest = w;
+            }
+        }
+        return lowest;
+    }
+
     void fitTitle()
     {
         // A title bar writes the title in bold, beside the window's icon and up to four

@@ -6,6 +6,7 @@
 #include "properties.h"
 
 #include "rtf/rtf.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/failure.h"
 #include "toolkit/fonts.h"
 #include "toolkit/label.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <QtMath>
@@ -387,6 +390,51 @@ private slots:
         QCOMPARE(r.boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(r.boxes[1].text, QStringLiteral("boom."));
         QCOMPARE(r.boxes[2].text, QStringLiteral("Resource not found."));
+    }
+
+    // A box put up while another is up stands lower and to the right of it, whichever window
+    // it belongs to: two boxes of one window are as wide as their title and would otherwise
+    // lie exactly over one another, the first hidden.
+    void aBoxOverAnotherStandsLowerAndRight()
+    {
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        QRect first;
+        QRect second;
+        auto box = [](const QString &text) -> QMessageBox * {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *mb = qobject_cast<QMessageBox *>(w);
+                if (mb && mb->isVisible() && mb->text() == text) {
+                    return mb;
+                }
+            }
+            return nullptr;
+        };
+        QTimer::singleShot(0, &window, [&] {
+            QTimer::singleShot(0, &window, [&] {
+                if (QMessageBox *a = box(QStringLiteral("Primo."))) {
+                    first = a->geometry();
+                }
+                if (QMessageBox *b = box(QStringLiteral("Secondo."))) {
+                    second = b->geometry();
+                    b->reject();
+                }
+            });
+            showErrorBox(QStringLiteral("Secondo"), &window);
+            if (QMessageBox *a = box(QStringLiteral("Primo."))) {
+                a->reject();
+            }
+        });
+        showErrorBox(QStringLiteral("Primo"), &window);
+        QVERIFY(first.isValid());
+        QVERIFY(second.isValid());
+        QVERIFY2(second.left() > first.left() && second.top() > first.top(),
+                 qPrintable(QStringLiteral("the first box at %1,%2, the second at %3,%4")
+                                .arg(first.left())
+                                .arg(first.top())
+                                .arg(second.left())
+                                .arg(second.top())));
     }
 
     void labelsResizeToTheirCaptionWhenTheProgramChangesThem()
