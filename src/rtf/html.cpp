@@ -277,15 +277,33 @@ public:
 private:
     void put(QByteArrayView s) { m_out.append(s.data(), s.size()); }
 
-    void styleAttribute(QByteArray css)
+    void styleAttribute(const QByteArray &css) { put(styleAttributeText(css)); }
+
+    // ` style="..."` for CSS ending with ';' or not, or nothing when the CSS is empty.
+    static QByteArray styleAttributeText(QByteArray css)
     {
         if (css.endsWith(';'))
             css.chop(1);
         if (css.isEmpty())
-            return;
-        put(" style=\"");
-        put(attribute(QString::fromUtf8(css)));
-        put("\"");
+            return {};
+        return " style=\"" + attribute(QString::fromUtf8(css)) + '"';
+    }
+
+    // The style attribute of a block: its format's, and the inline style hoisted onto it. Worked
+    // out once for each format and hoisted style: a document has few block formats, which its
+    // paragraphs share.
+    const QByteArray &blockAttribute(const QTextBlock &block, bool indents, int hoisted)
+    {
+        const quint64 key = quint64(quint32(block.blockFormatIndex())) << 32 |
+                            quint64(quint32(hoisted)) << 1 | quint64(indents);
+        auto it = m_blockAttributes.constFind(key);
+        if (it == m_blockAttributes.constEnd()) {
+            QByteArray css = blockStyle(block.blockFormat(), indents);
+            if (hoisted > 0)
+                css += m_spans[hoisted - 1];
+            it = m_blockAttributes.insert(key, styleAttributeText(css));
+        }
+        return *it;
     }
 
     // The title: the document's own, or its first line of text.
@@ -412,11 +430,8 @@ private:
         const char *tag = level >= 1 && level <= 6 ? kHeadings[level - 1] : "p";
         put("<");
         put(tag);
-        QByteArray css = blockStyle(bf, true);
         const int hoisted = commonSpan(block);
-        if (hoisted > 0)
-            css += m_spans[hoisted - 1];
-        styleAttribute(css);
+        put(blockAttribute(block, true, hoisted));
         put(">");
         if (block.length() == 1)
             put("<br>");
@@ -475,10 +490,7 @@ private:
         }
         put("<li");
         const int hoisted = commonSpan(block);
-        QByteArray css = blockStyle(block.blockFormat(), false);
-        if (hoisted > 0)
-            css += m_spans[hoisted - 1];
-        styleAttribute(css);
+        put(blockAttribute(block, false, hoisted));
         put(">");
         inlines(block, hoisted);
     }
@@ -876,6 +888,7 @@ private:
     std::vector<QByteArray> m_spans, m_hrefs; // CSS ending with ';'; escaped attributes
     std::vector<QByteArray> m_spanAttributes; // m_spans escaped, for the span tags
     QHash<QString, Picture> m_images;
+    QHash<quint64, QByteArray> m_blockAttributes; // see blockAttribute()
 };
 
 } // namespace

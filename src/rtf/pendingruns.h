@@ -15,7 +15,10 @@ namespace rtf {
 // QTextCursor::insertText(text, format) for each would: every insert costs the same whatever
 // its length, and a document of ours is hundreds of thousands of runs, so runs of one format
 // (which the reader ends where their properties change, even when the format stays the same)
-// are joined and go in as one.
+// are joined and go in as one. (A paragraph put in whole, its other formats given afterwards
+// with QTextCursor::setCharFormat over their runs, takes a tenth fewer instructions on a
+// large file but more time: each of those walks the document's trees at more places than an
+// insert at the end does, and misses the cache there.)
 class PendingRuns
 {
 public:
