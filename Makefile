@@ -39,7 +39,7 @@ SANITIZE_ENV = \
   XS_PATIENCE=3
 
 sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUELVARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUELVARO_SANITIZE=ON -DQUELVARO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE long
 
