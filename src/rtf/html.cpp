@@ -202,6 +202,8 @@ public:
     void commit(const char *end) { m_size = end - m_base; }
     void append(const char *s, qsizetype n)
     {
+        if (n == 0)
+            return; // an empty piece may have no data at all, which memcpy must not be given
         std::memcpy(room(n), s, std::size_t(n));
         m_size += n;
     }
