@@ -98,7 +98,9 @@ TKepleroForm::TKepleroForm()
     MediaPlayer1 = makePlayer(this, Panel1);
     Panel1->setAccessibleDescription(QStringLiteral(
         "La seconda legge di Keplero. Un pianeta percorre un'ellisse molto allungata, con il Sole "
-        "in uno dei fuochi; sono segnati anche l'altro fuoco, vuoto, il perielio e l'afelio. Il "
+        "in uno dei fuochi, e una scritta avverte che nessun pianeta ha un'orbita così allungata: "
+        "quelle vere sono quasi circolari, e questa è esagerata perché la legge si veda. Sono "
+        "segnati anche l'altro fuoco, vuoto, il perielio e l'afelio. Il "
         "film comincia all'afelio. Il raggio dal Sole al pianeta spazza settori colorati, uno per "
         "ogni dodicesimo del periodo: vicino al Sole sono corti e larghi, lontano lunghi e "
         "stretti, ma hanno tutti la stessa area, come mostrano accanto dodici barre uguali, "

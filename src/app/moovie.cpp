@@ -27,21 +27,29 @@ struct Film
 
 const Film kFilms[] = {
     {"Il sistema aristotelico-tolemaico", "moovie\\sisArTol.avi", false,
-     "Il moto di Marte secondo Tolomeo. Al centro la Terra immobile, intorno le sfere dei "
-     "pianeti e la sfera delle stelle fisse; il Sole gira intorno alla Terra. Marte percorre "
-     "un piccolo cerchio, l'epiciclo, il cui centro gira sul deferente, un cerchio eccentrico, "
-     "con moto uniforme visto dall'equante; il raggio dell'epiciclo resta parallelo alla linea "
-     "Terra-Sole. Una traccia rossa segue il cammino di Marte visto dalla Terra: ogni volta che "
-     "il pianeta si trova opposto al Sole la traccia disegna un cappio, il film rallenta e la "
-     "scritta «moto diretto» diventa «moto retrogrado». Poi il giro ricomincia."},
+     "Il moto di Marte secondo Tolomeo. Al centro la Terra immobile; intorno, la sfera di "
+     "Marte, quelle di Giove e di Saturno e la sfera delle stelle fisse, mentre l'ordine "
+     "completo delle sfere, dalla Luna alle stelle fisse, è scritto a margine. Il Sole, che "
+     "gira intorno alla Terra, è segnato sul bordo del cielo soltanto come direzione, con una "
+     "freccia in fondo alla linea Terra-Sole, e una legenda in basso a sinistra lo dice: la sua "
+     "sfera, fra quelle di Venere e di Marte, sarebbe troppo piccola a questa scala. Marte "
+     "percorre l'epiciclo, un cerchio grande circa due terzi del deferente, come nell'Almagesto; "
+     "il centro dell'epiciclo gira sul deferente, il cui centro, segnato da una crocetta che la "
+     "legenda in basso a destra chiama centro del deferente, non coincide con la Terra, e si "
+     "muove uniforme visto dall'equante; il raggio dell'epiciclo resta parallelo alla linea "
+     "Terra-Sole. Una linea rossa va dalla Terra a Marte e segna sul bordo il punto del cielo "
+     "in cui lo si vede. Una traccia rossa segue il cammino di Marte intorno alla Terra: ogni "
+     "volta che il pianeta si trova opposto al Sole la traccia disegna un cappio, il film "
+     "rallenta e la scritta «moto diretto» diventa «moto retrogrado». Poi il giro ricomincia."},
     {"Il sistema copernicano", "moovie\\siscop.avi", false,
      "Il sistema di Copernico. Al centro il Sole; intorno, alle distanze vere, le orbite di "
      "Mercurio, Venere, della Terra e di Marte, poi quelle di Giove e di Saturno, disegnate più "
      "vicine del vero, e la sfera delle stelle fisse. La Terra, più veloce sulla sua orbita "
      "interna, raggiunge e sorpassa Marte, e le linee di vista dalla Terra a Marte, una ogni "
      "sedici giorni, ruotano per un po' all'indietro. In basso una striscia di cielo mostra "
-     "Marte visto dalla Terra fra le stelle fisse, con l'oriente a sinistra: mentre la Terra lo "
-     "sorpassa, il pianeta torna indietro e disegna il suo cappio, segnato come «retrogrado»."},
+     "Marte visto dalla Terra fra le stelle fisse, con l'oriente a sinistra e le altezze "
+     "allungate perché la forma si veda: mentre la Terra lo sorpassa, il pianeta torna indietro "
+     "e disegna il suo cappio, segnato come «retrogrado»."},
     {"Il sistema tyconico", "moovie\\brahe.avi", false,
      "Il sistema di Tycho Brahe. La Terra sta ferma al centro della sfera delle stelle fisse; "
      "la Luna, mostrata rallentata, e il Sole le girano attorno, e il Sole porta con sé i "
@@ -60,13 +68,17 @@ const Film kFilms[] = {
      "Una tabella confronta il raggio di ogni sfera con la distanza vera del pianeta, con "
      "Saturno uguale a 1."},
     {"Il canocchiale", "moovie\\tele.avi", true,
-     "Ciò che Galileo vide al cannocchiale nel gennaio 1610. Notte dopo notte, dal 7 al 22 "
-     "gennaio, sempre alla stessa ora, appare Giove, un piccolo disco chiaro con due bande "
-     "scure, e accanto a lui, in fila, i suoi satelliti, fino a quattro, che da una notte "
-     "all'altra cambiano posto; l'oriente è a sinistra. Ogni veduta sorge dal buio e vi "
-     "ritorna, con il numero della notte e la data in alto. Sotto, come in un taccuino, ogni "
-     "notte viene annotata con un piccolo schizzo: la data, Giove come un cerchietto e i "
-     "satelliti come stelline. Dopo l'ultima notte il taccuino svanisce e il film ricomincia."},
+     "Giove e i suoi satelliti nelle notti di gennaio 1610 in cui Galileo li osservò al "
+     "cannocchiale, dal 7 al 22, tranne il 9 e il 14, quando il cielo era coperto. Le posizioni "
+     "dei satelliti sono ricostruite oggi con il calcolo, come Galileo poteva vederle all'ora "
+     "della sua prima osservazione di ogni notte, e così dice anche la scritta con cui il film "
+     "si apre. Giove è un piccolo disco chiaro, senza segni, e accanto a lui, in fila, stanno i "
+     "satelliti, fino a quattro; l'oriente è a sinistra. Ogni veduta sorge dal buio e vi "
+     "ritorna, con la data in alto e sotto l'ora, contata dal tramonto. Più in basso due "
+     "schizzi: quello di Galileo, con i satelliti che egli contò a oriente e a occidente di "
+     "Giove, messi a passi uguali, e quello del calcolo, con le distanze vere; una scritta dice "
+     "se i due conti coincidono o no. Per l'11 e il 20 gennaio c'è solo lo schizzo del "
+     "calcolo. Dopo l'ultima notte il film ricomincia."},
 };
 
 } // namespace

@@ -126,18 +126,22 @@ public:
 
         // The text and the areas.
         const double x = 212;
-        text(p, QPointF(x, 22), QStringLiteral("Seconda legge di Keplero"), sans(14, true),
+        text(p, QPointF(x, 20), QStringLiteral("Seconda legge di Keplero"), sans(14, true),
              kOrange);
-        text(p, QPointF(x, 37), QStringLiteral("Il raggio dal Sole al pianeta descrive"), sans(10),
+        text(p, QPointF(x, 34), QStringLiteral("Il raggio dal Sole al pianeta descrive"), sans(10),
              kRed);
-        text(p, QPointF(x, 49), QStringLiteral("aree uguali in tempi uguali."), sans(10), kRed);
+        text(p, QPointF(x, 46), QStringLiteral("aree uguali in tempi uguali."), sans(10), kRed);
         const double speed = std::hypot(vel.x(), vel.y()) / meanSpeed;
-        text(p, QPointF(x, 65),
+        text(p, QPointF(x, 60),
              QStringLiteral("velocit\u00e0: %1 volte la media").arg(decimal(speed, 2)), sans(9.5),
              kPale);
+        // The eccentricity is chosen so the law shows; the film says that no planet's is so.
+        text(p, QPointF(x, 75), QStringLiteral("Ellisse molto pi\u00f9 allungata"), sans(15),
+             kPale);
+        text(p, QPointF(x, 91), QStringLiteral("di quella di ogni pianeta"), sans(15), kPale);
 
-        const double barBase = 150, barFull = 40, barW = 17, gap = 5.5;
-        text(p, QPointF(x, 82), QStringLiteral("area di ogni settore (% dell'ellisse):"), sans(9),
+        const double barBase = 150, barFull = 28, barW = 17, gap = 5.5;
+        text(p, QPointF(x, 106), QStringLiteral("area di ogni settore (% dell'ellisse):"), sans(9),
              kRed);
         for (int i = 0; i < m_law.sectors; ++i) {
             // Bar i shows the sector swept in the i-th twelfth of the turn.

@@ -4,6 +4,7 @@
 #include "cycle.h"
 #include "engraving.h"
 #include "films.h"
+#include "ptolemy.h"
 
 #include <QPainterPath>
 
@@ -11,16 +12,43 @@
 
 namespace films {
 
+namespace ptolemy {
+
+astro::PtolemaicModel model()
+{
+    astro::PtolemaicModel m = astro::PtolemaicModel::mars();
+    m.deferentPeriod = cycle::orbit(astro::Planet::Mars).period;
+    m.sunPeriod = cycle::orbit(astro::Planet::Earth).period;
+    return m;
+}
+
+// The shell the planet keeps to: the deferent's radius, less or more the epicycle's radius
+// and the equant's distance from the Earth.
+double marsSphereInner()
+{
+    const astro::PtolemaicModel m = model();
+    return (m.deferentRadius - m.eccentricity * 2 - m.epicycleRadius) * kScale;
+}
+
+double marsSphereOuter()
+{
+    const astro::PtolemaicModel m = model();
+    return (m.deferentRadius + m.eccentricity * 2 + m.epicycleRadius) * kScale;
+}
+
+} // namespace ptolemy
+
 namespace {
 
 using namespace astro;
 using namespace films::engraving;
+using namespace films::ptolemy;
 
 class PtolemyFilm final : public Film
 {
 public:
     PtolemyFilm()
-        : m_model(cycleModel()), m_clock(frameCount(), 4.0, [m = m_model](double t) {
+        : m_model(ptolemy::model()), m_clock(frameCount(), 4.0, [m = m_model](double t) {
               // Slow where the planet stands opposite the mean Sun: on its loops.
               return wrapAngle(m.apparentLongitude(t) - m.meanSunLongitude(t) - kPi);
           })
@@ -44,18 +72,7 @@ public:
     }
 
 private:
-    // Mars with the Almagest's proportions, its periods those of the films' cycle.
-    static PtolemaicModel cycleModel()
-    {
-        PtolemaicModel m = PtolemaicModel::mars();
-        m.deferentPeriod = cycle::orbit(Planet::Mars).period;
-        m.sunPeriod = cycle::orbit(Planet::Earth).period;
-        return m;
-    }
-
-    static constexpr double kScale = 1.16; // pixels per Ptolemaic unit
-    const QPointF kC{176, 176};
-    static constexpr double kBandIn = 149, kBandOut = 164;
+    static constexpr QPointF kC = kEarth;
 
     QPointF screen(QPointF m) const { return toScreen(kC, kScale, m); }
 
@@ -71,10 +88,8 @@ private:
         }
         arcText(p, kC, 131.5, 2.25, QStringLiteral("Giove"), serif(8));
         arcText(p, kC, 138.8, 2.55, QStringLiteral("Saturno"), serif(8));
-        const double inner =
-            (m_model.deferentRadius - m_model.eccentricity * 2 - m_model.epicycleRadius) * kScale;
-        const double outer =
-            (m_model.deferentRadius + m_model.eccentricity * 2 + m_model.epicycleRadius) * kScale;
+        const double inner = marsSphereInner();
+        const double outer = marsSphereOuter();
         p.setPen(dashedPen(0.5, kInkFaint));
         p.drawEllipse(kC, inner, inner);
         p.drawEllipse(kC, outer, outer);
@@ -100,8 +115,6 @@ private:
         p.drawLine(ecc + QPointF(-2.5, 2.5), ecc + QPointF(2.5, -2.5));
         p.setBrush(kInk);
         p.drawEllipse(eq, 1.8, 1.8);
-        label(p, ecc + QPointF(-3, 9), QStringLiteral("eccentrico"), serif(8.5),
-              Qt::AlignRight | Qt::AlignVCenter);
         label(p, eq + QPointF(-4, -8), QStringLiteral("equante"), serif(8.5),
               Qt::AlignRight | Qt::AlignVCenter);
 
@@ -130,6 +143,21 @@ private:
         label(p, QPointF(x, 303), QStringLiteral("resta parallelo"), small, Qt::AlignLeft);
         label(p, QPointF(x, 314), QStringLiteral("alla linea"), small, Qt::AlignLeft);
         label(p, QPointF(x, 325), QStringLiteral("Terra-Sole."), small, Qt::AlignLeft);
+
+        // The key to the two marks too small to carry their names, in the lower corners
+        // the spheres leave free.
+        const QFont key = serif(16);
+        const QPointF cross(244, 337);
+        p.setPen(inkPen(1.0));
+        p.drawLine(cross + QPointF(-3.5, -3.5), cross + QPointF(3.5, 3.5));
+        p.drawLine(cross + QPointF(-3.5, 3.5), cross + QPointF(3.5, -3.5));
+        label(p, cross + QPointF(9, 0), QStringLiteral("centro del deferente"), key,
+              Qt::AlignLeft | Qt::AlignVCenter);
+        sun(p, kSunKey, 3.2);
+        label(p, kSunKey + QPointF(9, -8), QString::fromUtf8(kSunKeyLines[0]), key,
+              Qt::AlignLeft | Qt::AlignVCenter);
+        label(p, kSunKey + QPointF(9, 8), QString::fromUtf8(kSunKeyLines[1]), key,
+              Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     // The path of Mars about the Earth over the last synodic period and a half, older
@@ -161,7 +189,7 @@ private:
 
         // The Earth-Sun line, and the epicycle's radius parallel to it.
         p.setPen(dashedPen(0.7, kInkSoft));
-        p.drawLine(kC, sunAt);
+        p.drawLine(kC, screen(sunDir * ((kBandIn - 8) / kScale)));
         p.setPen(inkPen(0.6, kInkSoft));
         p.drawLine(eq, ec);
 
@@ -189,8 +217,16 @@ private:
         p.setBrush(QColor(190, 70, 40));
         p.drawEllipse(mark, 2.6, 2.6);
 
+        // The Sun is marked only as a direction, at the edge of the sky: its own sphere, between
+        // Venus' and Mars', is too small to draw at this scale. The Earth-Sun line ends in an
+        // arrow, and the sign is the one the key names.
+        const QPointF tip = screen(sunDir * ((kBandIn - 1) / kScale));
+        const QPointF back = screen(sunDir * ((kBandIn - 8) / kScale));
+        const QPointF side = QPointF(-(tip - back).y(), (tip - back).x()) * 0.45;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInkSoft);
+        p.drawPolygon(QPolygonF{tip, back + side, back - side});
         sun(p, sunAt, 4.2);
-        label(p, sunAt - sunDir * 0 + QPointF(0, -13), QStringLiteral("Sole"), serif(9));
 
         // The Earth at the centre, its name on the side away from Mars.
         earth(p, kC, 4.5);

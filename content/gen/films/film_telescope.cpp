@@ -1,24 +1,134 @@
-// tele: what the telescope showed in January 1610. Jupiter and its four moons, night after
-// night at the same hour, placed from the moons' true periods and the geometry of the Earth
-// and Jupiter; each night's view is noted below as a small sketch, east to the left.
+// tele: Jupiter and its four moons on the nights of January 1610 on which Galileo observed
+// them. The moons stand where the modern ephemeris puts them at the hour of his first
+// observation that night; below, his own count of the moons east and west of the planet
+// stands beside the count of the computed view, and the film says where the two differ.
 #include "engraving.h"
 #include "films.h"
+#include "telescope.h"
 
 #include "astro/astro.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace films {
+
+namespace telescope {
+
+namespace {
+
+// The nights of January 1610 in the Sidereus nuncius on which he saw Jupiter (the 9th and
+// the 14th were cloudy); hours after sunset as he gives them, his counts at that hour.
+constexpr std::array kNights{
+    Night{7, 1.0, 2, 1, true},          Night{8, 1.0, 0, 3, false}, Night{10, 1.0, 2, 0, false},
+    Night{11, 1.0, -1, -1, false},      Night{12, 1.0, 1, 1, true}, Night{13, 1.0, 1, 3, false},
+    Night{15, 3.0, 0, 4, true},         Night{16, 1.0, 1, 2, true}, Night{17, 0.5, 1, 1, true},
+    Night{18, 20.0 / 60.0, 1, 1, true}, Night{19, 2.0, 1, 2, true}, Night{20, 1.25, -1, -1, true},
+    Night{21, 0.5, 3, 1, true},         Night{22, 2.0, 1, 3, true},
+};
+
+// Padua.
+constexpr double kLatitude = 45.41 * astro::kDeg;
+constexpr double kLongitudeEastDeg = 11.88;
+
+} // namespace
+
+std::span<const Night> nights()
+{
+    return kNights;
+}
+
+double sunsetUT(int day)
+{
+    using namespace astro;
+    const double jd = julianDay(1610, 1, day) + 16.0 / 24.0;
+    const double T = (jd - kJ2000) / 36525.0;
+    // The Sun's longitude referred to the equinox of the date, its declination and right
+    // ascension, and the equation of time from its mean longitude.
+    const double lambda = sunGeocentricLongitude(jd) + 5029.0966 * T / 3600.0 * kDeg;
+    const double eps = (23.439291 - 0.0130042 * T) * kDeg;
+    const double dec = std::asin(std::sin(eps) * std::sin(lambda));
+    const double ra = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda));
+    const double meanLongitude = (280.46646 + 36000.76983 * T) * kDeg;
+    const double eotDeg = wrapAngle(meanLongitude - ra) / kDeg;
+    // Upper limb on the horizon, with the refraction there.
+    const double h0 = -0.833 * kDeg;
+    const double cosH = (std::sin(h0) - std::sin(kLatitude) * std::sin(dec)) /
+                        (std::cos(kLatitude) * std::cos(dec));
+    const double hourAngleDeg = std::acos(std::clamp(cosH, -1.0, 1.0)) / kDeg;
+    return 12.0 + (hourAngleDeg - eotDeg - kLongitudeEastDeg) / 15.0;
+}
+
+double observationJD(const Night &night)
+{
+    return astro::julianDay(1610, 1, night.day) + (sunsetUT(night.day) + night.hour) / 24.0;
+}
+
+bool seen(const astro::MoonOffset &m)
+{
+    return !m.hidden && std::abs(m.x) >= 1.0;
+}
+
+double jupiterRadiusArcsec(double jd)
+{
+    using namespace astro;
+    constexpr double kRadiusKm = 71492.0; // Jupiter's equatorial radius
+    constexpr double kAuKm = 149597870.7;
+    const double au =
+        (heliocentricPosition3D(Planet::Jupiter, jd) - heliocentricPosition3D(Planet::Earth, jd))
+            .length();
+    return kRadiusKm / (au * kAuKm) / kDeg * 3600.0;
+}
+
+Count computedCount(double jd)
+{
+    // Moons closer together than the smallest gap he wrote down that month are one point.
+    const double apart = kSmallestGapArcsec / jupiterRadiusArcsec(jd);
+    std::vector<double> xs;
+    for (const astro::MoonOffset &m : astro::galileanOffsets(jd)) {
+        if (seen(m))
+            xs.push_back(m.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    Count c;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (i > 0 && xs[i] - xs[i - 1] < apart && (xs[i] > 0) == (xs[i - 1] > 0))
+            continue;
+        (xs[i] > 0 ? c.east : c.west) += 1;
+    }
+    return c;
+}
+
+int nightAt(int frame)
+{
+    return frame < kTitleFrames ? -1 : (frame - kTitleFrames) / kFramesPerNight;
+}
+
+} // namespace telescope
 
 namespace {
 
 using namespace astro;
+using namespace films::telescope;
 
 const QColor kStarlight(236, 230, 205);
 const QColor kNote(214, 196, 150);
+const QColor kDiffers(250, 140, 110);
+
+QString hourText(double hours)
+{
+    const int minutes = int(std::lround(hours * 60));
+    if (minutes < 60)
+        return QStringLiteral("%1 minuti dopo il tramonto").arg(minutes);
+    if (minutes % 60 == 0)
+        return minutes == 60 ? QStringLiteral("1 ora dopo il tramonto")
+                             : QStringLiteral("%1 ore dopo il tramonto").arg(minutes / 60);
+    return QStringLiteral("%1 h %2 min dopo il tramonto").arg(minutes / 60).arg(minutes % 60);
+}
 
 class TelescopeFilm final : public Film
 {
@@ -34,147 +144,156 @@ public:
         for (int i = 0; i < 40; ++i) {
             const int v = 40 + int(rng.bounded(60));
             p.setBrush(QColor(v, v, v + 10));
-            p.drawEllipse(QPointF(rng.bounded(240.0), 26 + rng.bounded(76.0)), 0.5, 0.5);
+            p.drawEllipse(QPointF(rng.bounded(240.0), 26 + rng.bounded(70.0)), 0.5, 0.5);
         }
         QFont f = engraving::serif(8);
         p.setFont(f);
         p.setPen(QColor(120, 112, 95));
         p.drawText(QPointF(6, 40), QStringLiteral("Ori."));
         p.drawText(QPointF(214, 40), QStringLiteral("Occ."));
-        p.setPen(QPen(QColor(70, 64, 52), 0.6));
-        p.drawLine(QPointF(8, 106), QPointF(232, 106));
+        for (const Night &n : nights())
+            m_counts.push_back(computedCount(observationJD(n)));
     }
     QString fileName() const override { return QStringLiteral("tele.avi"); }
     QSize frameSize() const override { return {240, 184}; }
     int fps() const override { return 20; }
-    int frameCount() const override { return kNights * kFramesPerNight; }
+    int frameCount() const override
+    {
+        return kTitleFrames + int(nights().size()) * kFramesPerNight;
+    }
 
     void draw(QPainter &p, int frame) const override
     {
         p.drawImage(0, 0, m_sky);
-        const int night = frame / kFramesPerNight;
-        const int f = frame % kFramesPerNight;
-        // The view comes up out of the dark and goes back into it, each night.
-        const double fade =
-            std::clamp(std::min((f + 1.0) / kFade, (kFramesPerNight - f - 1.0) / kFade), 0.0, 1.0);
-        const double jd = nightStart(night) + kWatchDays * f / (kFramesPerNight - 1);
-        drawView(p, jd, fade);
-        drawHeading(p, night, fade);
-        // The notebook: the earlier nights, the newest at the bottom; it fades away as the
-        // last night ends, so the film starts again from an empty page.
-        const double pageFade =
-            night == kNights - 1 ? std::clamp((kFramesPerNight - f - 1.0) / 10.0, 0.0, 1.0) : 1.0;
-        // The list scrolls up by one line as each new night begins.
-        const double scroll = std::max(0.0, night - kRows - 1 + std::min(1.0, f / kFade));
-        const int first = int(std::floor(scroll));
-        const int last = f > kFramesPerNight - kFade && night < kNights - 1 ? night : night - 1;
+        const int night = nightAt(frame);
+        if (night < 0) {
+            // The card, all lettering, comes up more slowly than a night's view.
+            drawTitle(p, fade(frame, kTitleFrames, 3 * kFade));
+            return;
+        }
+        const double a = fade(frame - kTitleFrames - night * kFramesPerNight, kFramesPerNight);
+        const Night &n = nights()[size_t(night)];
+        drawView(p, observationJD(n), a);
+        drawNight(p, n, m_counts[size_t(night)], a);
+    }
+
+private:
+    static constexpr double kFade = 7.0;
+    static constexpr double kNoteScale = 2.0; // pixels per Jupiter radius in the sketches
+    const QPointF kJupiter{kJupiterX, kJupiterY};
+
+    // Each part comes up out of the dark and goes back into it.
+    static double fade(int f, int length, double over = kFade)
+    {
+        return std::clamp(std::min((f + 1.0) / over, (length - f - 1.0) / over), 0.0, 1.0);
+    }
+
+    static QFont text() { return engraving::serif(16); }
+
+    static void centred(QPainter &p, double y, const QString &s)
+    {
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(s);
+        p.drawText(QPointF(120 - w / 2, y), s);
+    }
+
+    void drawTitle(QPainter &p, double alpha) const
+    {
         p.save();
-        p.setClipRect(QRectF(0, 107, 240, 77));
-        for (int k = first; k <= last; ++k) {
-            double a = pageFade;
-            if (k == first)
-                a *= 1.0 - (scroll - first);
-            if (k == night) // tonight's note, being written
-                a *= double(f - (kFramesPerNight - kFade)) / kFade;
-            drawNote(p, k, 112 + 15 * (k - scroll), a);
+        p.setOpacity(alpha);
+        p.setFont(text());
+        p.setPen(kStarlight);
+        double y = 40;
+        for (const char *line : {"Giove e i suoi satelliti", "nelle notti di gennaio 1610",
+                                 "in cui Galileo li osserv\u00f2:", "posizioni ricostruite oggi",
+                                 "con il calcolo, come lui", "poteva vederle."}) {
+            centred(p, y, QString::fromUtf8(line));
+            y += 21;
         }
         p.restore();
     }
 
-private:
-    static constexpr int kNights = 16;
-    static constexpr int kFramesPerNight = 40;
-    static constexpr int kRows = 4;
-    static constexpr double kFade = 7.0;
-    static constexpr double kWatchDays = 2.0 / 24.0; // two hours at the eyepiece
-    static constexpr double kScale = 4.1;            // pixels per Jupiter radius
-    const QPointF kJupiter{120, 62};
-
-    // About an hour after sunset in Padua (UT+0h48m): 16h50m UT.
-    static double nightStart(int night) { return julianDay(1610, 1, 7 + night) + 16.83 / 24.0; }
-
-    static QString dateText(int night, bool shortForm)
-    {
-        const int day = 7 + night;
-        return shortForm ? QStringLiteral("%1 gen.").arg(day)
-                         : QStringLiteral("%1 gennaio 1610").arg(day);
-    }
-
-    void drawView(QPainter &p, double jd, double fade) const
+    void drawView(QPainter &p, double jd, double alpha) const
     {
         p.save();
-        p.setOpacity(fade);
-        // Jupiter: a small pale disc with its two dark belts.
-        QRadialGradient g(kJupiter - QPointF(1, 1), kScale * 1.3);
+        p.setOpacity(alpha);
+        // Jupiter as the telescope of 1610 showed it: a small pale disc and nothing on it.
+        QRadialGradient g(kJupiter - QPointF(1, 1), kJupiterRadius * 1.3);
         g.setColorAt(0, QColor(250, 238, 210));
         g.setColorAt(0.8, QColor(210, 186, 150));
         g.setColorAt(1, QColor(120, 100, 80));
-        QRadialGradient halo(kJupiter, kScale * 3.2);
+        QRadialGradient halo(kJupiter, kJupiterRadius * 3.2);
         halo.setColorAt(0, QColor(255, 240, 210, 70));
         halo.setColorAt(1, QColor(255, 240, 210, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(halo);
-        p.drawEllipse(kJupiter, kScale * 3.2, kScale * 3.2);
+        p.drawEllipse(kJupiter, kJupiterRadius * 3.2, kJupiterRadius * 3.2);
         p.setBrush(g);
-        p.drawEllipse(kJupiter, kScale, kScale);
-        p.setPen(QPen(QColor(150, 110, 80, 160), 0.8));
-        p.drawLine(kJupiter + QPointF(-kScale * 0.9, -1.2), kJupiter + QPointF(kScale * 0.9, -1.2));
-        p.drawLine(kJupiter + QPointF(-kScale * 0.9, 1.3), kJupiter + QPointF(kScale * 0.9, 1.3));
-        // The moons: east (greater longitude) to the left, as in the notes of the time.
+        p.drawEllipse(kJupiter, kJupiterRadius, kJupiterRadius);
+        // The moons: east (greater longitude) to the left, as in his notes.
         for (const MoonOffset &m : galileanOffsets(jd)) {
-            if (m.hidden)
+            if (!seen(m))
                 continue;
-            const QPointF q = kJupiter + QPointF(-m.x * kScale, 0);
+            const QPointF q = kJupiter + QPointF(-m.x * kJupiterRadius, 0);
             QRadialGradient mg(q, 3.2);
             mg.setColorAt(0, QColor(255, 250, 235, 255));
             mg.setColorAt(0.35, QColor(240, 232, 210, 160));
             mg.setColorAt(1, QColor(240, 232, 210, 0));
-            p.setPen(Qt::NoPen);
             p.setBrush(mg);
             p.drawEllipse(q, 3.2, 3.2);
         }
         p.restore();
     }
 
-    void drawHeading(QPainter &p, int night, double fade) const
+    // The date and hour, then two sketches: his count, with the moons set at even steps
+    // (he counted them; the spacing is the film's), and the computed view at that hour.
+    void drawNight(QPainter &p, const Night &n, const Count &computed, double alpha) const
     {
-        p.save();
-        p.setOpacity(fade);
-        p.setPen(kStarlight);
-        p.setFont(engraving::serif(12, true, true));
-        p.drawText(QPointF(8, 18), QStringLiteral("Notte %1").arg(night + 1));
-        p.setFont(engraving::serif(9.5));
-        p.setPen(kNote);
-        const QString d = dateText(night, false);
-        p.drawText(QPointF(232 - QFontMetricsF(p.font()).horizontalAdvance(d), 18), d);
-        p.restore();
-    }
-
-    // One line of the notebook: the date, then Jupiter as a ring and the moons as stars.
-    void drawNote(QPainter &p, int night, double y, double alpha) const
-    {
-        if (alpha <= 0)
-            return;
         p.save();
         p.setOpacity(alpha);
-        p.setFont(engraving::serif(8.5));
+        p.setFont(engraving::serif(16, true, true));
+        p.setPen(kStarlight);
+        p.drawText(QPointF(8, 19), QStringLiteral("%1 gennaio 1610").arg(n.day));
+        p.setFont(text());
         p.setPen(kNote);
-        p.drawText(QPointF(10, y + 3), dateText(night, true));
-        const QPointF centre(148, y);
-        const double scale = 2.0;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kNote, 0.9));
-        p.drawEllipse(centre, 2.6, 2.6);
-        const double jd = nightStart(night) + kWatchDays;
-        for (const MoonOffset &m : galileanOffsets(jd)) {
-            if (m.hidden)
-                continue;
-            engraving::star(p, centre + QPointF(-m.x * scale, 0), 1.9, kNote);
+        centred(p, 96, hourText(n.hour));
+        p.setPen(QPen(QColor(70, 64, 52), 0.6));
+        p.drawLine(QPointF(8, 103), QPointF(232, 103));
+
+        const QPointF mine(150, 142);
+        p.setPen(kNote);
+        p.drawText(QPointF(8, mine.y() + 5), QStringLiteral("calcolo"));
+        sketchRing(p, mine);
+        for (const MoonOffset &m : galileanOffsets(observationJD(n))) {
+            if (seen(m))
+                engraving::star(p, mine + QPointF(-m.x * kNoteScale, 0), 2.4, kNote);
+        }
+        if (n.recorded()) {
+            const QPointF his(150, 120);
+            p.setPen(kNote);
+            p.drawText(QPointF(8, his.y() + 5), QStringLiteral("Galileo"));
+            sketchRing(p, his);
+            for (int k = 1; k <= n.east; ++k)
+                engraving::star(p, his + QPointF(-10.0 * k, 0), 2.4, kNote);
+            for (int k = 1; k <= n.west; ++k)
+                engraving::star(p, his + QPointF(10.0 * k, 0), 2.4, kNote);
+            const bool same = computed == Count{n.east, n.west};
+            p.setPen(same ? kNote : kDiffers);
+            centred(p, 172,
+                    same ? QStringLiteral("come nel conto di Galileo")
+                         : QStringLiteral("diverso dal conto di Galileo"));
         }
         p.restore();
     }
 
+    static void sketchRing(QPainter &p, QPointF c)
+    {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kNote, 1.0));
+        p.drawEllipse(c, 3.0, 3.0);
+    }
+
     QImage m_sky;
+    std::vector<Count> m_counts;
 };
 
 } // namespace
