@@ -35,7 +35,8 @@ struct Count
 bool seen(const astro::MoonOffset &m);
 // Jupiter's radius as seen from the Earth at `jd`, in seconds of arc.
 double jupiterRadiusArcsec(double jd);
-// The smallest gap between two moons that he recorded in January 1610 (on the 20th).
+// The smallest gap between two moons that he gives on these nights (the 20th, at the
+// seventh hour): moons closer than that are taken for one.
 inline constexpr double kSmallestGapArcsec = 10.0;
 // The moons seen on either side of Jupiter at `jd`, two closer than that gap as one.
 Count computedCount(double jd);
