@@ -131,6 +131,11 @@ void TextsTest::keepsItsPromise_data()
     row("page 1: Ptolemy", "1.rtf", "Claudio Tolomeo");
     row("page 1: Hipparchus", "1.rtf", "Ipparco di Nicea");
     row("page 1: Ptolemy's universe", "1.rtf", "universo di Tolomeo");
+    // Page 2: its film draws the line of apsides and the epicycle's radius kept parallel to
+    // the Earth-Sun line.
+    row("page 2: the apogee", "Inadeguatezza.rtf", "apogeo");
+    row("page 2: the parallel radius", "Inadeguatezza.rtf",
+        "resta sempre parallelo alla linea Terra-Sole");
     // Page 3: the Sun-centred world, with the precursors Copernicus names.
     row("page 3: Aristarchus", "copernico.rtf", "Aristarco di Samo");
     row("page 3: Philolaus", "copernico.rtf", "Filolao");

@@ -64,6 +64,7 @@ class TestFilms : public QObject
 
 private slots:
     void secondLawEqualAreas();
+    void secondLawEllipseExaggerated();
     void thirdLawTable();
     void cycleCloses_data();
     void cycleCloses();
@@ -100,6 +101,15 @@ void TestFilms::secondLawEqualAreas()
     // The sectors the film shades are those of its whole turn, starting at aphelion.
     const QPointF first = law.orbit.position(law.start);
     QVERIFY(std::abs(std::hypot(first.x(), first.y()) - law.orbit.a * (1 + law.orbit.e)) < 1e-6);
+}
+
+// The film writes that its ellipse is far more elongated than any planet's: it is, by more
+// than twice the most eccentric planet's.
+void TestFilms::secondLawEllipseExaggerated()
+{
+    const double e = laws::secondLaw().orbit.e;
+    for (Planet p : kPlanets)
+        QVERIFY2(e > 2 * elements(p).eccentricity, qPrintable(italianName(p)));
 }
 
 void TestFilms::thirdLawTable()
