@@ -87,7 +87,7 @@ declare -A film_told=(
   ["Il sistema copernicano"]="Il sistema di Copernico."
   ["Il sistema tyconico"]="Il sistema di Tycho Brahe."
   ["Il cosmo di Keplero"]="Il cosmo di Keplero, dal Mysterium cosmographicum"
-  ["Il canocchiale"]="Ciò che Galileo vide al cannocchiale"
+  ["Il canocchiale"]="Giove e i suoi satelliti nelle notti di gennaio 1610"
 )
 
 pages_read_texts "$folder"

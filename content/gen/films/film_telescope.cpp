@@ -255,7 +255,8 @@ private:
         p.drawText(QPointF(8, 19), QStringLiteral("%1 gennaio 1610").arg(n.day));
         p.setFont(text());
         p.setPen(kNote);
-        centred(p, 96, hourText(n.hour));
+        centred(p, 96,
+                n.hourGiven ? hourText(n.hour) : QStringLiteral("ora non indicata da Galileo"));
         p.setPen(QPen(QColor(70, 64, 52), 0.6));
         p.drawLine(QPointF(8, 103), QPointF(232, 103));
 

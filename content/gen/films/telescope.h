@@ -15,7 +15,7 @@ struct Night
     double hour;    // of the observation compared, in hours after sunset at Padua
     int east = -1;  // his count of the moons east of Jupiter; -1 where not taken from him
     int west = -1;  // and west of it
-    bool hourGiven; // false where he gives no hour, and the film takes the first
+    bool hourGiven; // false where he gives none: the film says so, and takes the first hour
     bool recorded() const { return east >= 0 && west >= 0; }
 };
 std::span<const Night> nights();
