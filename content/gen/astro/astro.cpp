@@ -1,4 +1,5 @@
 #include "astro.h"
+#include "ephemeris.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,8 @@ Orbit orbitOf(Planet p)
 
 QPointF heliocentricPosition(Planet p, double jd)
 {
-    return orbitOf(p).position(jd);
+    const Vec3 v = heliocentricPosition3D(p, jd);
+    return {v.x, v.y};
 }
 
 double Vec3::length() const
@@ -206,7 +208,7 @@ double Vec3::length() const
 
 Vec3 heliocentricPosition3D(Planet p, double jd)
 {
-    return tiltedPosition(orbitOf(p), p, jd);
+    return heliocentricOfDate(p, terrestrialTime(jd));
 }
 
 Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
@@ -223,22 +225,46 @@ Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
             r * std::sin(u) * std::sin(inc)};
 }
 
+namespace {
+
+Body bodyOf(Planet p)
+{
+    switch (p) {
+    case Planet::Mercury:
+        return Body::Mercury;
+    case Planet::Venus:
+        return Body::Venus;
+    case Planet::Mars:
+        return Body::Mars;
+    case Planet::Jupiter:
+        return Body::Jupiter;
+    case Planet::Saturn:
+        return Body::Saturn;
+    case Planet::Earth:
+        break;
+    }
+    return Body::Sun;
+}
+
+} // namespace
+
 double geocentricLongitude(Planet p, double jd)
 {
-    const Vec3 d = heliocentricPosition3D(p, jd) - heliocentricPosition3D(Planet::Earth, jd);
-    return normalizeAngle(std::atan2(d.y, d.x));
+    if (p == Planet::Earth)
+        return 0;
+    return normalizeAngle(apparentPosition(bodyOf(p), jd).longitudeDeg * kDeg);
 }
 
 double geocentricLatitude(Planet p, double jd)
 {
-    const Vec3 d = heliocentricPosition3D(p, jd) - heliocentricPosition3D(Planet::Earth, jd);
-    return std::atan2(d.z, std::hypot(d.x, d.y));
+    if (p == Planet::Earth)
+        return 0;
+    return apparentPosition(bodyOf(p), jd).latitudeDeg * kDeg;
 }
 
 double sunGeocentricLongitude(double jd)
 {
-    const Vec3 e = heliocentricPosition3D(Planet::Earth, jd);
-    return normalizeAngle(std::atan2(-e.y, -e.x));
+    return normalizeAngle(apparentPosition(Body::Sun, jd).longitudeDeg * kDeg);
 }
 
 double geocentricLongitudeRate(Planet p, double jd)
@@ -285,8 +311,11 @@ std::span<const GalileanMoon> galileanMoons()
 
 std::array<MoonOffset, 4> galileanOffsets(double jd)
 {
-    const QPointF jup = heliocentricPosition(Planet::Jupiter, jd);
-    const QPointF earth = heliocentricPosition(Planet::Earth, jd);
+    // The moons' longitudes are counted in the axes of J2000: Jupiter and the Earth too.
+    const double tt = terrestrialTime(jd);
+    const Vec3 jup3 = heliocentricJ2000(Planet::Jupiter, tt);
+    const Vec3 earth3 = heliocentricJ2000(Planet::Earth, tt);
+    const QPointF jup(jup3.x, jup3.y), earth(earth3.x, earth3.y);
     const QPointF sight = jup - earth; // from the Earth to Jupiter
     const double phi = std::atan2(sight.y(), sight.x());
     const QPointF away(std::cos(phi), std::sin(phi));  // line of sight, beyond Jupiter
@@ -421,8 +450,8 @@ QPointF sun(double jd)
 
 QPointF moon(double jd, double drawnRadiusAU)
 {
-    // The Moon's mean longitude; its true distance (0.00257 AU) would vanish in a drawing.
-    const double l = (218.3165 + 13.17639648 * (jd - kJ2000)) * kDeg;
+    // The Moon's true direction; its true distance (0.00257 AU) would vanish in a drawing.
+    const double l = apparentPosition(Body::Moon, jd).longitudeDeg * kDeg;
     return {drawnRadiusAU * std::cos(l), drawnRadiusAU * std::sin(l)};
 }
 

@@ -10,6 +10,7 @@
 #include <libnova/venus.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace astro {
@@ -199,8 +200,19 @@ Vec3 precessedFromJ2000(const Vec3 &v, double jdTT)
     return toRect(d.lng, d.lat, r);
 }
 
-Vec3 heliocentricOfDate(Planet p, double jdTT)
+Vec3 heliocentricJ2000(Planet p, double jdTT)
 {
+    // A drawing asks for the Earth at the same instant once for every planet it shows: the
+    // last answer for each body is kept, per thread.
+    struct Memo
+    {
+        double jd = std::nan("");
+        Vec3 v;
+    };
+    thread_local std::array<Memo, 6> memo;
+    Memo &m = memo[size_t(p)];
+    if (m.jd == jdTT)
+        return m.v;
     ln_helio_posn h{};
     switch (p) {
     case Planet::Mercury:
@@ -222,8 +234,15 @@ Vec3 heliocentricOfDate(Planet p, double jdTT)
         ln_get_saturn_helio_coords(jdTT, &h);
         break;
     }
-    const ln_lnlat_posn d = precessedLngLat(h.L, h.B, jdTT);
-    return toRect(d.lng, d.lat, h.R);
+    m.jd = jdTT;
+    m.v = toRect(h.L, h.B, h.R);
+    return m.v;
+}
+
+Vec3 heliocentricOfDate(Planet p, double jdTT)
+{
+    const Vec3 v = heliocentricJ2000(p, jdTT);
+    return precessedFromJ2000(v, jdTT);
 }
 
 SkyPosition apparentPosition(Body b, double jdUT)

@@ -62,6 +62,8 @@ inline constexpr double kUraniborgEastDeg = 12.0 + 42.0 / 60.0; // Tycho's obser
 // the mean equinox and ecliptic of date, AU, at a Julian Day in dynamical time (TT). No light
 // time: where the body is at that instant.
 Vec3 heliocentricOfDate(Planet p, double jdTT);
+// The same in the axes of the ecliptic and equinox of J2000.
+Vec3 heliocentricJ2000(Planet p, double jdTT);
 
 // A vector in ecliptic axes of J2000 turned into the mean ecliptic and equinox of jdTT.
 Vec3 precessedFromJ2000(const Vec3 &v, double jdTT);
