@@ -1,5 +1,6 @@
 #include "astro.h"
 #include "ephemeris.h"
+#include "roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +27,21 @@ double julianDay(int year, int month, double day)
 {
     const bool gregorian =
         year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+    return julianDayIn(gregorian ? Calendar::Gregorian : Calendar::Julian, year, month, day);
+}
+
+double julianDayIn(Calendar c, int year, int month, double day)
+{
+    if (c == Calendar::Historical)
+        return julianDay(year, month, day);
     if (month <= 2) {
         year -= 1;
         month += 12;
     }
     int b = 0;
-    if (gregorian) {
-        const int a = year / 100;
-        b = 2 - a + a / 4;
+    if (c == Calendar::Gregorian) {
+        const int a = int(std::floor(year / 100.0));
+        b = 2 - a + int(std::floor(a / 4.0));
     }
     return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b -
            1524.5;
@@ -69,23 +77,6 @@ double synodicPeriod(Planet p)
     const double pe = elements(Planet::Earth).periodDays;
     const double pp = elements(p).periodDays;
     return 1.0 / std::abs(1.0 / pe - 1.0 / pp);
-}
-
-// Finds t in [lo, hi] with f(t) = 0 by bisection, given a sign change.
-template <typename F> double bisect(F f, double lo, double hi)
-{
-    double flo = f(lo);
-    for (int i = 0; i < 80 && hi - lo > 1e-7; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        const double fm = f(mid);
-        if ((fm < 0) == (flo < 0)) {
-            lo = mid;
-            flo = fm;
-        } else {
-            hi = mid;
-        }
-    }
-    return 0.5 * (lo + hi);
 }
 
 // From an instant of retrograde motion, walks out in `dir` (+1/-1) day by day to the
@@ -225,41 +216,18 @@ Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
             r * std::sin(u) * std::sin(inc)};
 }
 
-namespace {
-
-Body bodyOf(Planet p)
-{
-    switch (p) {
-    case Planet::Mercury:
-        return Body::Mercury;
-    case Planet::Venus:
-        return Body::Venus;
-    case Planet::Mars:
-        return Body::Mars;
-    case Planet::Jupiter:
-        return Body::Jupiter;
-    case Planet::Saturn:
-        return Body::Saturn;
-    case Planet::Earth:
-        break;
-    }
-    return Body::Sun;
-}
-
-} // namespace
-
 double geocentricLongitude(Planet p, double jd)
 {
     if (p == Planet::Earth)
         return 0;
-    return normalizeAngle(apparentPosition(bodyOf(p), jd).longitudeDeg * kDeg);
+    return normalizeAngle(apparentPosition(p, jd).longitudeDeg * kDeg);
 }
 
 double geocentricLatitude(Planet p, double jd)
 {
     if (p == Planet::Earth)
         return 0;
-    return apparentPosition(bodyOf(p), jd).latitudeDeg * kDeg;
+    return apparentPosition(p, jd).latitudeDeg * kDeg;
 }
 
 double sunGeocentricLongitude(double jd)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace astro {
 
@@ -65,23 +66,25 @@ Vec3 retardedGeocentric(Planet p, double jdTT, double *trueDistance)
     return heliocentricOfDate(p, jdTT - tau) - heliocentricOfDate(Planet::Earth, jdTT - tau);
 }
 
+constexpr std::pair<Planet, Body> kPlanetBodies[] = {{Planet::Mercury, Body::Mercury},
+                                                     {Planet::Venus, Body::Venus},
+                                                     {Planet::Mars, Body::Mars},
+                                                     {Planet::Jupiter, Body::Jupiter},
+                                                     {Planet::Saturn, Body::Saturn}};
+
+Body bodyOf(Planet p)
+{
+    for (const auto &[planet, body] : kPlanetBodies)
+        if (planet == p)
+            return body;
+    return Body::Sun; // the Earth: the caller sees it as the Sun's opposite
+}
+
 Planet planetOf(Body b)
 {
-    switch (b) {
-    case Body::Mercury:
-        return Planet::Mercury;
-    case Body::Venus:
-        return Planet::Venus;
-    case Body::Mars:
-        return Planet::Mars;
-    case Body::Jupiter:
-        return Planet::Jupiter;
-    case Body::Saturn:
-        return Planet::Saturn;
-    case Body::Sun:
-    case Body::Moon:
-        break;
-    }
+    for (const auto &[planet, body] : kPlanetBodies)
+        if (body == b)
+            return planet;
     return Planet::Earth;
 }
 
@@ -167,23 +170,6 @@ double terrestrialTime(double jdUT)
     return jdUT + deltaTSeconds(jdUT) / 86400.0;
 }
 
-double julianDayIn(Calendar c, int year, int month, double day)
-{
-    if (c == Calendar::Historical)
-        return julianDay(year, month, day);
-    if (month <= 2) {
-        year -= 1;
-        month += 12;
-    }
-    int b = 0;
-    if (c == Calendar::Gregorian) {
-        const int a = int(std::floor(year / 100.0));
-        b = 2 - a + int(std::floor(a / 4.0));
-    }
-    return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b -
-           1524.5;
-}
-
 double julianDayUTFromLocal(Calendar c, int year, int month, int day, double hours,
                             double eastLongitudeDeg)
 {
@@ -243,6 +229,13 @@ Vec3 heliocentricOfDate(Planet p, double jdTT)
 {
     const Vec3 v = heliocentricJ2000(p, jdTT);
     return precessedFromJ2000(v, jdTT);
+}
+
+SkyPosition apparentPosition(Planet p, double jdUT)
+{
+    if (p == Planet::Earth)
+        return {};
+    return apparentPosition(bodyOf(p), jdUT);
 }
 
 SkyPosition apparentPosition(Body b, double jdUT)

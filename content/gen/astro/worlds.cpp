@@ -2,6 +2,7 @@
 
 #include "mars_oppositions_csv.h"
 #include "optimize.h"
+#include "roots.h"
 
 #include <algorithm>
 #include <chrono>
@@ -409,21 +410,9 @@ double trueOppositionNear(double jd)
         return wrapDeg(apparentPosition(Body::Mars, t).longitudeDeg -
                        apparentPosition(Body::Sun, t).longitudeDeg - 180.0);
     };
-    double lo = jd - 5, hi = jd + 5;
-    double flo = f(lo);
-    if ((flo < 0) == (f(hi) < 0))
+    if ((f(jd - 5) < 0) == (f(jd + 5) < 0))
         return std::nan("");
-    while (hi - lo > 1e-6) {
-        const double mid = 0.5 * (lo + hi);
-        const double fm = f(mid);
-        if ((fm < 0) == (flo < 0)) {
-            lo = mid;
-            flo = fm;
-        } else {
-            hi = mid;
-        }
-    }
-    return 0.5 * (lo + hi);
+    return bisect(f, jd - 5, jd + 5);
 }
 
 struct Data

@@ -31,6 +31,17 @@ double wrapAngle(double a);      // into (-pi, pi]
 // Dates before 1582 October 15 are read in the Julian calendar, as their writers dated them.
 double julianDay(int year, int month, double day);
 
+// Calendars for reading a written date. `Historical` is what julianDay() does: Julian before
+// 1582 October 15, Gregorian from then on.
+enum class Calendar
+{
+    Historical,
+    Julian,
+    Gregorian
+};
+// Julian Day of a calendar date at 0h plus a fraction of day, in the given calendar.
+double julianDayIn(Calendar c, int year, int month, double day);
+
 // ---------------------------------------------------------------------------------------
 // Planets: mean Keplerian elements for J2000 (ecliptic and equinox J2000), for drawing orbits
 // and for models that start from them.

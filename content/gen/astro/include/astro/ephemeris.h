@@ -33,23 +33,13 @@ struct SkyPosition
 // displaced by the Earth's motion (aberration), on the ecliptic and true equinox of date
 // (precession and nutation).
 SkyPosition apparentPosition(Body b, double jdUT);
+SkyPosition apparentPosition(Planet p, double jdUT); // all zero for the Earth
 
 // Delta T = TT - UT in seconds, from the polynomials of Espenak and Meeus (NASA, "Five
 // Millennium Canon of Solar Eclipses", 2006) for the years -500 to 2150, with their long-term
 // parabola outside that range.
 double deltaTSeconds(double jdUT);
 double terrestrialTime(double jdUT); // jdUT + Delta T, as a JD
-
-// Calendars for reading a written date. `Historical` is what julianDay() does: Julian before
-// 1582 October 15, Gregorian from then on.
-enum class Calendar
-{
-    Historical,
-    Julian,
-    Gregorian
-};
-// Julian Day of a calendar date at 0h plus a fraction of day, in the given calendar.
-double julianDayIn(Calendar c, int year, int month, double day);
 
 // UT of a local mean solar time: `hours` from midnight of the date at a place `eastLongitudeDeg`
 // east of Greenwich (local time runs ahead of Greenwich by 4 minutes per degree).
