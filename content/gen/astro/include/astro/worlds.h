@@ -65,8 +65,8 @@ struct Prediction
 
 struct ModelFit
 {
-    WorldSystem system;
-    FitTarget target;
+    WorldSystem system = WorldSystem::Ptolemy;
+    FitTarget target = FitTarget::LeastSquares;
     std::vector<std::string> parameterNames; // e.g. "e", "equante", "epiciclo", ...
     std::vector<double> parameters;          // in the model's own units (see worlds.cpp):
                                              // angles in degrees, motions in degrees a day
@@ -99,11 +99,11 @@ struct WarSample
 
 struct OppositionRow
 {
-    TychoOpposition tabulated;
-    double jdUT;                 // the tabulated instant (Julian, Uraniborg)
-    SkyPosition truth;           // apparent Mars at that instant
-    double tableMinusTrueArcmin; // Tycho's longitude - the true one
-    double trueOppositionJdUT;   // when Mars really stood opposite the Sun
+    TychoOpposition tabulated{};
+    double jdUT = 0;                 // the tabulated instant (Julian, Uraniborg)
+    SkyPosition truth;               // apparent Mars at that instant
+    double tableMinusTrueArcmin = 0; // Tycho's longitude - the true one
+    double trueOppositionJdUT = 0;   // when Mars really stood opposite the Sun
 };
 
 // The eight minutes: a circle with an equant and the eccentricity bisected (the centre
@@ -120,7 +120,7 @@ struct EightMinutes
 
 struct WarOfMars
 {
-    double fromJdUT, toJdUT, stepDays; // 1580 Jan 1 to 1600 Jan 1 (Julian), every 10 days
+    double fromJdUT = 0, toJdUT = 0, stepDays = 0; // 1580 Jan 1 to 1600 Jan 1 (Julian), 10 days
     std::vector<WarSample> samples;
     std::vector<OppositionRow> oppositions;
     // The fit each system's samples are drawn from: least squares for Ptolemy,
@@ -130,7 +130,7 @@ struct WarOfMars
     EightMinutes eightMinutes;
 };
 
-// Computed on first call (all fits included, well under a few seconds) and cached.
+// Computed on the first call (the sky and all the fits: about two seconds) and kept.
 const WarOfMars &warOfMars();
 
 // The fit of a system to a target from a fresh computation (no cache); throws
