@@ -252,8 +252,10 @@ double oppositionNear(Planet p, double jdGuess)
     double best = jdGuess;
     double bestDist = 1e300;
     const double step = 2.0;
+    double b = f(jdGuess - half);
     for (double t = jdGuess - half; t < jdGuess + half; t += step) {
-        const double a = f(t), b = f(t + step);
+        const double a = b; // each step's end is the next one's start
+        b = f(t + step);
         if ((a < 0) != (b < 0) && std::abs(a - b) < 1.0) {
             const double root = bisect(f, t, t + step);
             if (std::abs(root - jdGuess) < bestDist) {

@@ -76,7 +76,8 @@ struct ModelFit
     double worstLatitudeArcmin = 0;             // Kepler only; 0 elsewhere
     double worstAtOppositionsArcmin = 0;        // against Tycho's tabulated longitudes
     double worstFromSunAtOppositionsArcmin = 0; // heliocentric, against the same
-    double fitSeconds = 0;                      // wall time the fit took
+    // Wall time of the fit (for the oppositions, after the sky fit it starts from).
+    double fitSeconds = 0;
 };
 
 // Mars as the fitted system puts it, seen from the Earth, at an instant.
