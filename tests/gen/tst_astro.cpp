@@ -140,7 +140,8 @@ void TestAstro::marsRetrogradeAtOpposition()
     QFETCH(double, observed);
     // Start the search a month off, so the search itself is tested too.
     const double opp = oppositionNear(Planet::Mars, observed + 30);
-    QVERIFY2(std::abs(opp - observed) < 3.0, qPrintable(QString::number(opp - observed)));
+    // The ephemeris puts it within the hour.
+    QVERIFY2(std::abs(opp - observed) < 0.05, qPrintable(QString::number(opp - observed)));
     const double elong =
         wrapAngle(geocentricLongitude(Planet::Mars, opp) - sunGeocentricLongitude(opp) - kPi);
     QVERIFY(std::abs(elong) < 1e-6);

@@ -149,10 +149,13 @@ void TestFilms::cycleCloses()
         const QPointF b = cycle::position(planet, t + cycle::kSpanDays);
         QVERIFY(std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-9);
     }
-    // At the film's first frame the planet stands where it really stood at J2000.
+    // At the film's first frame the planet stands where it really stood at J2000, as near as
+    // a mean orbit can put it: within a fifth of a degree.
     const QPointF now = cycle::position(planet, kJ2000);
     const QPointF real = heliocentricPosition(planet, kJ2000);
-    QVERIFY(std::hypot(now.x() - real.x(), now.y() - real.y()) < 1e-9);
+    QVERIFY(std::hypot(now.x() - real.x(), now.y() - real.y()) < 0.002);
+    QVERIFY(std::abs(wrapAngle(std::atan2(now.y(), now.x()) - std::atan2(real.y(), real.x()))) <
+            0.2 * kDeg);
 }
 
 void TestFilms::cycleClock()

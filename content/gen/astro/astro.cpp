@@ -1,4 +1,6 @@
 #include "astro.h"
+#include "ephemeris.h"
+#include "roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +27,21 @@ double julianDay(int year, int month, double day)
 {
     const bool gregorian =
         year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+    return julianDayIn(gregorian ? Calendar::Gregorian : Calendar::Julian, year, month, day);
+}
+
+double julianDayIn(Calendar c, int year, int month, double day)
+{
+    if (c == Calendar::Historical)
+        return julianDay(year, month, day);
     if (month <= 2) {
         year -= 1;
         month += 12;
     }
     int b = 0;
-    if (gregorian) {
-        const int a = year / 100;
-        b = 2 - a + a / 4;
+    if (c == Calendar::Gregorian) {
+        const int a = int(std::floor(year / 100.0));
+        b = 2 - a + int(std::floor(a / 4.0));
     }
     return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b -
            1524.5;
@@ -68,23 +77,6 @@ double synodicPeriod(Planet p)
     const double pe = elements(Planet::Earth).periodDays;
     const double pp = elements(p).periodDays;
     return 1.0 / std::abs(1.0 / pe - 1.0 / pp);
-}
-
-// Finds t in [lo, hi] with f(t) = 0 by bisection, given a sign change.
-template <typename F> double bisect(F f, double lo, double hi)
-{
-    double flo = f(lo);
-    for (int i = 0; i < 80 && hi - lo > 1e-7; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        const double fm = f(mid);
-        if ((fm < 0) == (flo < 0)) {
-            lo = mid;
-            flo = fm;
-        } else {
-            hi = mid;
-        }
-    }
-    return 0.5 * (lo + hi);
 }
 
 // From an instant of retrograde motion, walks out in `dir` (+1/-1) day by day to the
@@ -196,7 +188,8 @@ Orbit orbitOf(Planet p)
 
 QPointF heliocentricPosition(Planet p, double jd)
 {
-    return orbitOf(p).position(jd);
+    const Vec3 v = heliocentricPosition3D(p, jd);
+    return {v.x, v.y};
 }
 
 double Vec3::length() const
@@ -206,7 +199,7 @@ double Vec3::length() const
 
 Vec3 heliocentricPosition3D(Planet p, double jd)
 {
-    return tiltedPosition(orbitOf(p), p, jd);
+    return heliocentricOfDate(p, terrestrialTime(jd));
 }
 
 Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
@@ -225,20 +218,21 @@ Vec3 tiltedPosition(const Orbit &o, Planet p, double jd)
 
 double geocentricLongitude(Planet p, double jd)
 {
-    const Vec3 d = heliocentricPosition3D(p, jd) - heliocentricPosition3D(Planet::Earth, jd);
-    return normalizeAngle(std::atan2(d.y, d.x));
+    if (p == Planet::Earth)
+        return 0;
+    return normalizeAngle(apparentPosition(p, jd).longitudeDeg * kDeg);
 }
 
 double geocentricLatitude(Planet p, double jd)
 {
-    const Vec3 d = heliocentricPosition3D(p, jd) - heliocentricPosition3D(Planet::Earth, jd);
-    return std::atan2(d.z, std::hypot(d.x, d.y));
+    if (p == Planet::Earth)
+        return 0;
+    return apparentPosition(p, jd).latitudeDeg * kDeg;
 }
 
 double sunGeocentricLongitude(double jd)
 {
-    const Vec3 e = heliocentricPosition3D(Planet::Earth, jd);
-    return normalizeAngle(std::atan2(-e.y, -e.x));
+    return normalizeAngle(apparentPosition(Body::Sun, jd).longitudeDeg * kDeg);
 }
 
 double geocentricLongitudeRate(Planet p, double jd)
@@ -258,8 +252,10 @@ double oppositionNear(Planet p, double jdGuess)
     double best = jdGuess;
     double bestDist = 1e300;
     const double step = 2.0;
+    double b = f(jdGuess - half);
     for (double t = jdGuess - half; t < jdGuess + half; t += step) {
-        const double a = f(t), b = f(t + step);
+        const double a = b; // each step's end is the next one's start
+        b = f(t + step);
         if ((a < 0) != (b < 0) && std::abs(a - b) < 1.0) {
             const double root = bisect(f, t, t + step);
             if (std::abs(root - jdGuess) < bestDist) {
@@ -285,8 +281,11 @@ std::span<const GalileanMoon> galileanMoons()
 
 std::array<MoonOffset, 4> galileanOffsets(double jd)
 {
-    const QPointF jup = heliocentricPosition(Planet::Jupiter, jd);
-    const QPointF earth = heliocentricPosition(Planet::Earth, jd);
+    // The moons' longitudes are counted in the axes of J2000: Jupiter and the Earth too.
+    const double tt = terrestrialTime(jd);
+    const Vec3 jup3 = heliocentricJ2000(Planet::Jupiter, tt);
+    const Vec3 earth3 = heliocentricJ2000(Planet::Earth, tt);
+    const QPointF jup(jup3.x, jup3.y), earth(earth3.x, earth3.y);
     const QPointF sight = jup - earth; // from the Earth to Jupiter
     const double phi = std::atan2(sight.y(), sight.x());
     const QPointF away(std::cos(phi), std::sin(phi));  // line of sight, beyond Jupiter
@@ -421,8 +420,8 @@ QPointF sun(double jd)
 
 QPointF moon(double jd, double drawnRadiusAU)
 {
-    // The Moon's mean longitude; its true distance (0.00257 AU) would vanish in a drawing.
-    const double l = (218.3165 + 13.17639648 * (jd - kJ2000)) * kDeg;
+    // The Moon's true direction; its true distance (0.00257 AU) would vanish in a drawing.
+    const double l = apparentPosition(Body::Moon, jd).longitudeDeg * kDeg;
     return {drawnRadiusAU * std::cos(l), drawnRadiusAU * std::sin(l)};
 }
 

@@ -1,7 +1,8 @@
 // quelvaro_astro: the real astronomy behind every drawing, film and diagram the content
-// generator makes. Angles are in radians unless a name says "Deg"; times are Julian Days
-// (TT, no distinction from UT at this accuracy); distances are in astronomical units (AU)
-// unless a model says otherwise. Everything is pure computation: no state, no I/O.
+// generator makes. Angles are in radians unless a name says "Deg"; times are Julian Days in
+// UT; distances are in astronomical units (AU) unless a model says otherwise. Dated
+// positions come from the ephemeris (ephemeris.h), in the ecliptic and equinox of their
+// date; the mean elements below draw orbits. Everything is pure computation: no I/O.
 #pragma once
 
 #include <QPointF>
@@ -30,8 +31,20 @@ double wrapAngle(double a);      // into (-pi, pi]
 // Dates before 1582 October 15 are read in the Julian calendar, as their writers dated them.
 double julianDay(int year, int month, double day);
 
+// Calendars for reading a written date. `Historical` is what julianDay() does: Julian before
+// 1582 October 15, Gregorian from then on.
+enum class Calendar
+{
+    Historical,
+    Julian,
+    Gregorian
+};
+// Julian Day of a calendar date at 0h plus a fraction of day, in the given calendar.
+double julianDayIn(Calendar c, int year, int month, double day);
+
 // ---------------------------------------------------------------------------------------
-// Planets: mean Keplerian elements for J2000 (ecliptic and equinox J2000).
+// Planets: mean Keplerian elements for J2000 (ecliptic and equinox J2000), for drawing orbits
+// and for models that start from them.
 
 enum class Planet
 {
@@ -93,8 +106,9 @@ double sweptArea(const Orbit &orbit, double t0, double t1, int steps = 400);
 // ---------------------------------------------------------------------------------------
 // The planets in the Sun-centred (true) system
 
-Orbit orbitOf(Planet p); // period in days, perihelion time as a JD
-// Heliocentric position in the ecliptic plane (inclinations neglected), AU.
+Orbit orbitOf(Planet p); // period in days, perihelion time as a JD (mean elements)
+// The true heliocentric position at a date, from the ephemeris, projected on the ecliptic of
+// date, AU.
 QPointF heliocentricPosition(Planet p, double jd);
 
 struct Vec3
@@ -106,13 +120,13 @@ struct Vec3
     double dot(const Vec3 &o) const { return x * o.x + y * o.y + z * o.z; }
     double length() const;
 };
-// Heliocentric position with the orbit's inclination, ecliptic J2000 axes, AU.
+// The same in space, ecliptic axes of date, AU.
 Vec3 heliocentricPosition3D(Planet p, double jd);
 // The same for any orbit (e.g. one with a rounded period) tilted like the planet's.
 Vec3 tiltedPosition(const Orbit &orbit, Planet tiltOf, double t);
 
-// Geocentric ecliptic longitude of a planet (the direction in which the Earth sees it),
-// radians in [0, 2pi). Geometric, no light time or aberration.
+// Apparent geocentric ecliptic longitude of a planet (where the Earth sees it: light time,
+// aberration, nutation), of date, radians in [0, 2pi); 0 for the Earth.
 double geocentricLongitude(Planet p, double jd);
 double geocentricLatitude(Planet p, double jd);
 double sunGeocentricLongitude(double jd);
@@ -145,8 +159,8 @@ struct MoonOffset
     bool hidden = false; // behind Jupiter's disc or in its shadow cone, as seen from Earth
 };
 // The moons as the Earth sees them around Jupiter at a time, from their true periods and
-// the geometry of the Earth and Jupiter on their orbits (circular moon orbits in the
-// ecliptic plane, which Jupiter's equator nearly is).
+// the true places of the Earth and Jupiter (circular moon orbits in the ecliptic plane,
+// which Jupiter's equator nearly is).
 std::array<MoonOffset, 4> galileanOffsets(double jd);
 
 // ---------------------------------------------------------------------------------------
@@ -190,7 +204,7 @@ struct PtolemaicModel
 // carried by the Sun (so it shows the same sky as the Sun-centred system).
 namespace tycho {
 QPointF sun(double jd);
-QPointF moon(double jd, double drawnRadiusAU = 0.25); // the Moon's true phase, drawn radius
+QPointF moon(double jd, double drawnRadiusAU = 0.25); // the Moon's true direction, drawn radius
 QPointF planet(Planet p, double jd);
 double sunOrbitRadius();      // 1 AU: the Sun's circle about the Earth
 double orbitRadius(Planet p); // the planet's circle about the Sun
