@@ -28,7 +28,7 @@ double normalizeDeg(double d)
 // direction into the mean ecliptic and equinox of the date jdTT, with the rigorous
 // ecliptic precession of Lieske et al. (IAU 1976; the angles eta, Pi and p as in Meeus,
 // "Astronomical Algorithms", 2nd ed., eq. 21.5 and 21.7, from the epoch J2000).
-ln_lnlat_posn precessedFromJ2000(double lngDeg, double latDeg, double jdTT)
+ln_lnlat_posn precessedLngLat(double lngDeg, double latDeg, double jdTT)
 {
     const double t = (jdTT - kJ2000) / 36525.0;
     const double arcsec = kDeg / 3600.0;
@@ -54,17 +54,13 @@ Vec3 toRect(double lngDeg, double latDeg, double r)
 // Where a body stands seen from the Earth when its light left it, in the mean ecliptic and
 // equinox of date: the body at t - tau against the Earth at t - tau. Taking the Earth at
 // the same retarded instant puts in the aberration of the Earth's motion too (to the change
-// of its velocity during tau, far below a second of arc).
+// of its velocity during tau, far below a second of arc). One estimate of tau from the
+// distance at t is enough: the distance changes by less than 1e-6 AU in the light time.
 Vec3 retardedGeocentric(Planet p, double jdTT, double *trueDistance)
 {
-    const Vec3 earth = heliocentricOfDate(Planet::Earth, jdTT);
-    double tau = 0;
-    Vec3 d = heliocentricOfDate(p, jdTT) - earth;
+    const Vec3 d = heliocentricOfDate(p, jdTT) - heliocentricOfDate(Planet::Earth, jdTT);
     *trueDistance = d.length();
-    for (int i = 0; i < 4; ++i) {
-        tau = kLightDaysPerAU * d.length();
-        d = heliocentricOfDate(p, jdTT - tau) - earth;
-    }
+    const double tau = kLightDaysPerAU * *trueDistance;
     return heliocentricOfDate(p, jdTT - tau) - heliocentricOfDate(Planet::Earth, jdTT - tau);
 }
 
@@ -193,6 +189,16 @@ double julianDayUTFromLocal(Calendar c, int year, int month, int day, double hou
     return julianDayIn(c, year, month, day + hours / 24.0) - eastLongitudeDeg / 360.0;
 }
 
+Vec3 precessedFromJ2000(const Vec3 &v, double jdTT)
+{
+    const double r = v.length();
+    if (r == 0)
+        return v;
+    const ln_lnlat_posn d =
+        precessedLngLat(std::atan2(v.y, v.x) / kDeg, std::asin(v.z / r) / kDeg, jdTT);
+    return toRect(d.lng, d.lat, r);
+}
+
 Vec3 heliocentricOfDate(Planet p, double jdTT)
 {
     ln_helio_posn h{};
@@ -216,7 +222,7 @@ Vec3 heliocentricOfDate(Planet p, double jdTT)
         ln_get_saturn_helio_coords(jdTT, &h);
         break;
     }
-    const ln_lnlat_posn d = precessedFromJ2000(h.L, h.B, jdTT);
+    const ln_lnlat_posn d = precessedLngLat(h.L, h.B, jdTT);
     return toRect(d.lng, d.lat, h.R);
 }
 
@@ -230,7 +236,7 @@ SkyPosition apparentPosition(Body b, double jdUT)
         // The light time of 1.3 s moves the Moon by under a second of arc.
         ln_lnlat_posn m{};
         ln_get_lunar_ecl_coords(jdTT, &m, 0);
-        m = precessedFromJ2000(m.lng, m.lat, jdTT);
+        m = precessedLngLat(m.lng, m.lat, jdTT);
         out.longitudeDeg = normalizeDeg(m.lng + nut.longitude);
         out.latitudeDeg = m.lat;
         out.distanceAU = ln_get_lunar_earth_dist(jdTT) / 149597870.7;

@@ -63,4 +63,7 @@ inline constexpr double kUraniborgEastDeg = 12.0 + 42.0 / 60.0; // Tycho's obser
 // time: where the body is at that instant.
 Vec3 heliocentricOfDate(Planet p, double jdTT);
 
+// A vector in ecliptic axes of J2000 turned into the mean ecliptic and equinox of jdTT.
+Vec3 precessedFromJ2000(const Vec3 &v, double jdTT);
+
 } // namespace astro

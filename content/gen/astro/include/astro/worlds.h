@@ -68,7 +68,9 @@ struct ModelFit
     WorldSystem system;
     FitTarget target;
     std::vector<std::string> parameterNames; // e.g. "e", "equante", "epiciclo", ...
-    std::vector<double> parameters;          // in the model's own units (see worlds.cpp)
+    std::vector<double> parameters;          // in the model's own units (see worlds.cpp):
+                                             // angles in degrees, motions in degrees a day
+    double epochJdUT = 0;                    // the instant the mean longitudes refer to
     double worstArcmin = 0;                  // |longitude error|, true sky 1580-1600
     double rmsArcmin = 0;
     double worstLatitudeArcmin = 0;             // Kepler only; 0 elsewhere
@@ -79,6 +81,9 @@ struct ModelFit
 
 // Mars as the fitted system puts it, seen from the Earth, at an instant.
 Prediction predict(const ModelFit &fit, double jdUT);
+// Mars' longitude seen from the centre of its motion: the Sun (Kepler), the centre of the
+// Earth's circle (Copernicus, Tycho), the direction of the epicycle's centre (Ptolemy).
+double fromSunLongitude(const ModelFit &fit, double jdUT);
 
 // ---------------------------------------------------------------------------------------
 // Everything the film, the still and the text read, computed once
