@@ -87,8 +87,10 @@ QPen dashedPen(double width, const QColor &c)
     return pen;
 }
 
-void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::Alignment align,
-           const QColor &c)
+namespace {
+
+// The baseline origin of a label set at `at` with `align`.
+QPointF labelOrigin(QPointF at, const QString &text, const QFont &font, Qt::Alignment align)
 {
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text);
@@ -102,8 +104,29 @@ void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::
         y = at.y() + fm.ascent();
     else if (align & Qt::AlignBottom)
         y = at.y() - fm.descent();
+    return {x, y};
+}
+
+} // namespace
+
+QRectF Caption::box() const
+{
+    const QFontMetricsF fm(font);
+    const QPointF o = labelOrigin(at, text, font, align);
+    return {o.x(), o.y() - fm.ascent(), fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+}
+
+void label(QPainter &p, const Caption &c)
+{
+    label(p, c.at, c.text, c.font, c.align, c.ink);
+}
+
+void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::Alignment align,
+           const QColor &c)
+{
+    const QPointF origin = labelOrigin(at, text, font, align);
     QPainterPath path;
-    path.addText(QPointF(x, y), font, text);
+    path.addText(origin, font, text);
     p.save();
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(kPaper.red(), kPaper.green(), kPaper.blue(), 190), 2.2));
