@@ -121,6 +121,33 @@ void label(QPainter &p, const Caption &c)
     label(p, c.at, c.text, c.font, c.align, c.ink);
 }
 
+void LabelStamps::stamp(QPainter &p, const Caption &c)
+{
+    // The stamp holds the label at its position within a pixel, to a quarter of one.
+    const QRectF box = c.box();
+    const QPoint cell(int(std::floor(box.left())) - 3, int(std::floor(box.top())) - 3);
+    const QPointF offset = box.topLeft() - QPointF(cell);
+    const int qx = int(std::lround(offset.x() * 4)), qy = int(std::lround(offset.y() * 4));
+    const QString key = c.text + QChar(0) + c.font.key() + QChar(0) +
+                        QString::number(c.ink.rgba()) + QChar(0) + QString::number(qx * 32 + qy);
+    auto it = m_stamps.constFind(key);
+    if (it == m_stamps.constEnd()) {
+        if (m_stamps.size() > 4000) // a film whose lettering never repeats
+            m_stamps.clear();
+        QImage img(QSize(int(std::ceil(box.width())) + 8, int(std::ceil(box.height())) + 8),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter q(&img);
+        q.setRenderHints(p.renderHints());
+        Caption moved = c;
+        moved.at = c.at - box.topLeft() + QPointF(qx / 4.0, qy / 4.0);
+        label(q, moved);
+        q.end();
+        it = m_stamps.insert(key, img);
+    }
+    p.drawImage(cell, *it);
+}
+
 void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::Alignment align,
            const QColor &c)
 {

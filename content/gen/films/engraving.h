@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -44,6 +45,18 @@ struct Caption
     QRectF box() const;
 };
 void label(QPainter &p, const Caption &c);
+
+// Labels lettered once and stamped from then on: a film that sets its lettering afresh on
+// every frame keeps one, since setting a line of text with its halo costs far more than
+// copying its picture. For painters with no transformation but a translation.
+class LabelStamps
+{
+public:
+    void stamp(QPainter &p, const Caption &c);
+
+private:
+    QHash<QString, QImage> m_stamps;
+};
 // Letters set along a circle, centred at `angle` (radians, counter-clockwise from +x, the
 // drawing's y axis pointing up), reading clockwise across the top.
 void arcText(QPainter &p, QPointF centre, double radius, double angle, const QString &text,

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <map>
 
 namespace films {
 
@@ -28,7 +28,10 @@ using namespace films::engraving;
 
 void Sheet::write(const Caption &c)
 {
-    label(p, c);
+    if (stamps)
+        stamps->stamp(p, c);
+    else
+        label(p, c);
     if (written)
         written->push_back(c);
 }
@@ -61,6 +64,8 @@ double smoothstep(double x)
     x = std::clamp(x, 0.0, 1.0);
     return x * x * (3 - 2 * x);
 }
+
+const QSize kFrameSize(430, 352);
 
 // The scenes' frames.
 constexpr int kZoomStart = 330, kZoomFrames = 130; // act 1: towards the inner shells
@@ -177,9 +182,12 @@ private:
 
     // A shell: its far half is the hatched band between its two surfaces and the dashed far
     // side of its equator; its near half the two outlines and the near side of the equator.
-    static void drawShell(QPainter &p, const Camera &cam, const mysterium::Shell &sh, bool nearHalf)
+    static void drawShell(QPainter &p, const Camera &cam, const mysterium::Shell &sh, bool nearHalf,
+                          double reach)
     {
         const double ri = outline(cam, sh.inner), ro = outline(cam, sh.outer);
+        if (ri > reach) // all of it beyond the view
+            return;
         const double r = (sh.inner + sh.outer) / 2;
         QPainterPath front, back;
         const int n = 72;
@@ -204,7 +212,7 @@ private:
             band.addEllipse(cam.centre, ro, ro);
             band.addEllipse(cam.centre, ri, ri);
             p.fillPath(band, QColor(150, 110, 60, 38));
-            hatchedRing(p, cam.centre, ri, ro, 1.6, QColor(58, 38, 22, 60));
+            hatchedRing(p, cam.centre, ri, std::min(ro, reach), 1.6, QColor(58, 38, 22, 60));
             p.setPen(dashedPen(0.5, kInkFaint));
             p.drawPath(back);
         } else {
@@ -240,18 +248,33 @@ private:
     void drawNest(QPainter &p, const Camera &cam, double outerOpacity) const
     {
         const size_t n = m_shells.size();
-        auto layer = [&](size_t i) { p.setOpacity(i < 2 ? outerOpacity : 1.0); };
+        // How far from the centre the view reaches: what lies beyond is not drawn.
+        double reach = 0;
+        for (QPointF corner :
+             {kArea.topLeft(), kArea.topRight(), kArea.bottomLeft(), kArea.bottomRight()})
+            reach = std::max(reach,
+                             std::hypot(corner.x() - cam.centre.x(), corner.y() - cam.centre.y()));
+        auto shown = [&](size_t i) {
+            p.setOpacity(i < 2 ? outerOpacity : 1.0);
+            return i >= 2 || outerOpacity > 0.01;
+        };
+        // A solid lies outside the sphere it holds, and is out of view when that sphere is.
+        auto solidShown = [&](size_t i) {
+            return m_shells[i].solidInside && outline(cam, m_shells[i + 1].outer) <= reach;
+        };
         for (size_t i = 0; i < n; ++i) {
-            layer(i);
-            drawShell(p, cam, m_shells[i], false);
-            if (m_shells[i].solidInside)
+            if (!shown(i))
+                continue;
+            drawShell(p, cam, m_shells[i], false, reach);
+            if (solidShown(i))
                 drawSolidHalf(p, cam, i, false);
         }
         for (size_t i = n; i-- > 0;) {
-            layer(i);
-            if (m_shells[i].solidInside)
+            if (!shown(i))
+                continue;
+            if (solidShown(i))
                 drawSolidHalf(p, cam, i, true);
-            drawShell(p, cam, m_shells[i], true);
+            drawShell(p, cam, m_shells[i], true, reach);
         }
         p.setOpacity(1.0);
     }
@@ -310,6 +333,7 @@ public:
 
 private:
     const WarOfMars &m_war = warOfMars();
+    mutable QImage m_curves; // the whole of the curves, uncovered as the years run
     const QRectF kStrip{150, 52, 254, 88};
     const QRectF kPlot{150, 166, 254, 130};
 
@@ -326,7 +350,9 @@ private:
                      kTitle, true));
         s.write(text(dateText(jd), {419, 20}, Qt::AlignRight, kInk, kTitle));
         drawStrip(s, jd);
-        errorGraph(s, kPlot, jd);
+        if (m_curves.isNull())
+            m_curves = curvesLayer(kFrameSize, kPlot);
+        errorGraph(s, kPlot, jd, &m_curves);
         diamond(s.p, QPointF(22, 333), 4, kInk);
         s.write(text(QStringLiteral("opposizioni; fasce ±2′ (precisione di Tycho) e ±8′"),
                      {32, 333}, Qt::AlignLeft));
@@ -460,7 +486,7 @@ class KeplerFilm final : public Film
 public:
     KeplerFilm() : m_background(parchment(frameSize(), 41)) {}
     QString fileName() const override { return QStringLiteral("siskepl.avi"); }
-    QSize frameSize() const override { return {430, 352}; }
+    QSize frameSize() const override { return kFrameSize; }
     int fps() const override { return kFps; }
     int frameCount() const override { return kFrames; }
 
@@ -487,7 +513,7 @@ private:
     void scene(QPainter &p, int frame, std::vector<Caption> *written) const
     {
         p.drawImage(0, 0, m_background);
-        Sheet s{p, written};
+        Sheet s{p, written, &m_stamps};
         if (frame < kAct1Frames)
             m_mysterium.draw(s, frame);
         else
@@ -498,19 +524,40 @@ private:
     // the frame that shows more.
     void fade(QPainter &p, int from, int to, double t, std::vector<Caption> *written) const
     {
-        QImage a(frameSize(), QImage::Format_RGB32), b(frameSize(), QImage::Format_RGB32);
-        for (auto [img, f, main] : {std::tuple{&a, from, t < 0.5}, std::tuple{&b, to, t >= 0.5}}) {
-            QPainter q(img);
-            q.setRenderHints(p.renderHints());
-            scene(q, f, main ? written : nullptr);
-        }
-        p.drawImage(0, 0, a);
+        const Still &a = still(from, p), &b = still(to, p);
+        if (written)
+            *written = t < 0.5 ? a.captions : b.captions;
+        p.drawImage(0, 0, a.image);
         p.setOpacity(t);
-        p.drawImage(0, 0, b);
+        p.drawImage(0, 0, b.image);
         p.setOpacity(1);
     }
 
+    // A frame a cross-fade starts or ends on, drawn once: each fade runs between two frames
+    // that stay as they are.
+    struct Still
+    {
+        QImage image;
+        std::vector<Caption> captions;
+    };
+    const Still &still(int frame, const QPainter &like) const
+    {
+        auto it = m_stills.find(frame);
+        if (it == m_stills.end()) {
+            Still s{QImage(frameSize(), QImage::Format_RGB32), {}};
+            QPainter q(&s.image);
+            q.setRenderHints(like.renderHints());
+            scene(q, frame, &s.captions);
+            q.end();
+            it = m_stills.emplace(frame, std::move(s)).first;
+        }
+        return it->second;
+    }
+
     QImage m_background;
+    // The film is drawn by one thread at a time.
+    mutable LabelStamps m_stamps;
+    mutable std::map<int, Still> m_stills;
     Mysterium m_mysterium;
     MarsWar m_war;
 };
@@ -534,13 +581,56 @@ std::vector<Caption> captions(int frame)
     return out;
 }
 
-void errorGraph(Sheet &s, const QRectF &plot, double untilJd)
+namespace {
+
+double xOfJd(const WarOfMars &w, const QRectF &plot, double jd)
+{
+    return plot.left() + plot.width() * (jd - w.fromJdUT) / (w.toJdUT - w.fromJdUT);
+}
+
+// One curve a drawn system, up to `untilJd`.
+void drawCurves(QPainter &p, const QRectF &plot, double untilJd)
+{
+    const WarOfMars &w = warOfMars();
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setClipRect(plot.adjusted(0, -2, 0, 2));
+    for (const Drawn &d : kDrawn) {
+        QPainterPath path;
+        bool first = true;
+        for (const WarSample &smp : w.samples) {
+            if (smp.jdUT > untilJd)
+                break;
+            const QPointF q(xOfJd(w, plot, smp.jdUT), graphY(plot, smp.errorArcmin[d.system]));
+            if (first)
+                path.moveTo(q);
+            else
+                path.lineTo(q);
+            first = false;
+        }
+        p.setPen(inkPen(1.3, kSystemInk[d.system]));
+        p.drawPath(path);
+    }
+    p.restore();
+}
+
+} // namespace
+
+QImage curvesLayer(QSize size, const QRectF &plot)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCurves(p, plot, warOfMars().toJdUT);
+    return img;
+}
+
+void errorGraph(Sheet &s, const QRectF &plot, double untilJd, const QImage *curves)
 {
     QPainter &p = s.p;
     const WarOfMars &w = warOfMars();
-    auto xOf = [&](double jd) {
-        return plot.left() + plot.width() * (jd - w.fromJdUT) / (w.toJdUT - w.fromJdUT);
-    };
+    auto xOf = [&](double jd) { return xOfJd(w, plot, jd); };
     p.save();
     // The bands: Tycho's precision, and the eight minutes.
     for (auto [m, alpha] : {std::pair{8.0, 26}, std::pair{2.0, 46}}) {
@@ -558,24 +648,12 @@ void errorGraph(Sheet &s, const QRectF &plot, double untilJd)
     for (const OppositionRow &o : w.oppositions)
         if (o.jdUT <= untilJd && o.jdUT >= w.fromJdUT && o.jdUT <= w.toJdUT)
             diamond(p, QPointF(xOf(o.jdUT), plot.bottom()), 4, kInk);
-    // One curve a drawn system, up to now.
-    p.setBrush(Qt::NoBrush);
-    p.setClipRect(plot.adjusted(0, -2, 0, 2));
-    for (const Drawn &d : kDrawn) {
-        QPainterPath path;
-        bool first = true;
-        for (const WarSample &smp : w.samples) {
-            if (smp.jdUT > untilJd)
-                break;
-            const QPointF q(xOf(smp.jdUT), graphY(plot, smp.errorArcmin[d.system]));
-            if (first)
-                path.moveTo(q);
-            else
-                path.lineTo(q);
-            first = false;
-        }
-        p.setPen(inkPen(1.3, kSystemInk[d.system]));
-        p.drawPath(path);
+    // The curves, up to now: drawn, or uncovered from the whole of them drawn once.
+    if (curves) {
+        p.setClipRect(QRectF(0, 0, xOf(untilJd), curves->height()));
+        p.drawImage(0, 0, *curves);
+    } else {
+        drawCurves(p, plot, untilJd);
     }
     p.restore();
     // The scale, in minutes of arc, and the years.

@@ -25,6 +25,7 @@ struct Sheet
 {
     QPainter &p;
     std::vector<engraving::Caption> *written = nullptr;
+    engraving::LabelStamps *stamps = nullptr; // when the lettering is stamped
 
     void write(const engraving::Caption &c);
 };
@@ -36,7 +37,10 @@ std::vector<engraving::Caption> captions(int frame);
 // of +-2' and +-8', a curve for each system, the oppositions passed; the scale of minutes on
 // its left and the years beneath it. The scale is the square root of the error, so that the
 // bands of a few minutes and the circles' tens of minutes show together.
-void errorGraph(Sheet &s, const QRectF &plot, double untilJd);
+// `curves`, when given, is curvesLayer()'s picture, uncovered up to `untilJd` rather than
+// drawn again.
+void errorGraph(Sheet &s, const QRectF &plot, double untilJd, const QImage *curves = nullptr);
+QImage curvesLayer(QSize size, const QRectF &plot);
 
 // The deep dive's picture: the systems' errors over the whole span, with its legend, drawn at
 // `scale` times the size it is shown at.
