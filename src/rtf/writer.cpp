@@ -615,22 +615,8 @@ private:
         const QImage img = heldImage(m_doc, f.name());
         if (img.isNull())
             return;
-        const QByteArray png = pngOf(img);
-        if (png.isEmpty())
-            return;
-        const qreal w = f.width() > 0 ? f.width() : img.width();
-        const qreal h = f.height() > 0 ? f.height() : img.height();
-        word("{\\pict\\pngblip\\picw", img.width());
-        word("\\pich", img.height());
-        word("\\picwgoal", pixelsToTwips(w));
-        word("\\pichgoal", pixelsToTwips(h));
-        word("\n");
-        const QByteArray hex = png.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128) {
-            *m_out += hex.mid(i, 128);
-            *m_out += '\n';
-        }
-        *m_out += '}';
+        *m_out += pictureGroup(img, QSizeF(f.width() > 0 ? f.width() : img.width(),
+                                           f.height() > 0 ? f.height() : img.height()));
     }
 
     const QTextDocument &m_doc;
@@ -648,6 +634,24 @@ private:
 };
 
 } // namespace
+
+QByteArray pictureGroup(const QImage &image, QSizeF shown)
+{
+    const QByteArray png = pngOf(image);
+    if (png.isEmpty())
+        return {};
+    QByteArray out = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
+                     QByteArray::number(image.height()) + "\\picwgoal" +
+                     QByteArray::number(pixelsToTwips(shown.width())) + "\\pichgoal" +
+                     QByteArray::number(pixelsToTwips(shown.height())) + '\n';
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out += hex.mid(i, 128);
+        out += '\n';
+    }
+    out += '}';
+    return out;
+}
 
 QByteArray write(const QTextDocument &doc)
 {

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 
 namespace {
 
@@ -303,6 +305,113 @@ private slots:
                      name);
             QVERIFY(pdfText(pdf).contains(QStringLiteral("Il testo della pagina uno")));
         }
+    }
+
+    // The deep dive on Kepler as the build completes it: its still of the systems' errors is
+    // shown in the window, printed with the text and copied with it, as RTF and as HTML.
+    void theKeplerStillIsShownPrintedAndCopied()
+    {
+        QUELVARO_REQUIRE_TOOL("pdfimages");
+        QUELVARO_REQUIRE_TOOL("pdftotext");
+        QFile built(QStringLiteral(QUELVARO_RUNDIR "/testi/Kepler.rtf"));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        fixture::writeFile(QStringLiteral("testi/Kepler.rtf"), built.readAll());
+        toolkit::guard([&] {
+            m_app->OpenDeepDive(QStringLiteral("testi\\Kepler.rtf"), QStringLiteral("Keplero"));
+        });
+        QVERIFY(m_app->isVisible());
+
+        // The picture, and where it stands in the text.
+        QTextDocument *doc = m_app->RichEdit1->document();
+        int at = -1;
+        QTextImageFormat picture;
+        for (QTextBlock b = doc->begin(); b.isValid() && at < 0; b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    at = it.fragment().position();
+                    picture = it.fragment().charFormat().toImageFormat();
+                    break;
+                }
+        QVERIFY(at >= 0);
+        const QImage held =
+            doc->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+        QVERIFY(!held.isNull());
+        const QSize shown(qRound(picture.width()), qRound(picture.height()));
+        QVERIFY2(shown.width() <= m_app->RichEdit1->viewport()->width(),
+                 qPrintable(QString::number(shown.width())));
+
+        // Shown: scrolled to, the window paints the still's curves (their green and their
+        // blue, inks the text itself never uses).
+        QTextCursor cursor(doc);
+        cursor.setPosition(at);
+        m_app->RichEdit1->setTextCursor(cursor);
+        m_app->RichEdit1->ensureCursorVisible();
+        const QImage seen = m_app->RichEdit1->viewport()->grab().toImage();
+        auto inkCount = [](const QImage &img, QColor ink) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                             std::abs(c.blue() - ink.blue()) <
+                         40;
+                }
+            return n;
+        };
+        const QColor green(38, 92, 48), blue(40, 56, 122);
+        QVERIFY(inkCount(held, green) > 200 && inkCount(held, blue) > 200);
+        QVERIFY2(inkCount(seen, green) > 100, qPrintable(QString::number(inkCount(seen, green))));
+        QVERIFY2(inkCount(seen, blue) > 100, qPrintable(QString::number(inkCount(seen, blue))));
+        if (qEnvironmentVariableIsSet("QUELVARO_SHOTS"))
+            seen.save(qEnvironmentVariable("QUELVARO_SHOTS") + QStringLiteral("/deepdive.png"));
+
+        // Printed: the PDF holds the picture at its full resolution, beside the text.
+        m_fx.boxes->confirmPrint = true;
+        const QString pdf = nextPdf();
+        run(m_app.get(), &TAppForm::Stampa1Click);
+        const QString printed = pdfText(pdf).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("Tolomeo sbaglia fino a")),
+                 qPrintable(printed.left(300)));
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished());
+        const QString list = QString::fromUtf8(images.readAllStandardOutput());
+        QVERIFY2(list.contains(
+                     QRegularExpression(QStringLiteral("\\n\\s*1\\s+\\d+\\s+image\\s+%1\\s+%2\\s")
+                                            .arg(held.width())
+                                            .arg(held.height()))),
+                 qPrintable(list));
+        if (qEnvironmentVariableIsSet("QUELVARO_SHOTS"))
+            QFile::copy(pdf,
+                        qEnvironmentVariable("QUELVARO_SHOTS") + QStringLiteral("/deepdive.pdf"));
+
+        // Copied: the clipboard's RTF and HTML carry the same picture, by value.
+        QGuiApplication::clipboard()->clear();
+        run(m_app.get(), &TAppForm::Selezionatutto1Click);
+        run(m_app.get(), &TAppForm::Copia1Click);
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
+        QVERIFY(rtf.contains(QStringLiteral("\\pngblip\\picw%1\\pich%2")
+                                 .arg(held.width())
+                                 .arg(held.height())
+                                 .toLatin1()));
+        const QString html = mime->html();
+        const QRegularExpressionMatch img =
+            QRegularExpression(
+                QStringLiteral("<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\""))
+                .match(html);
+        QVERIFY2(img.hasMatch(), qPrintable(html.left(400)));
+        const QImage pasted =
+            QImage::fromData(QByteArray::fromBase64(img.captured(1).toLatin1()), "PNG");
+        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32),
+                 held.convertToFormat(QImage::Format_RGB32));
+        if (qEnvironmentVariableIsSet("QUELVARO_SHOTS")) {
+            QFile out(qEnvironmentVariable("QUELVARO_SHOTS") + QStringLiteral("/pasted.html"));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(html.toUtf8());
+        }
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
     }
 
     void selectAllAndCopyThePageText()

@@ -86,7 +86,7 @@ declare -A film_told=(
   ["Il sistema aristotelico-tolemaico"]="Il moto di Marte secondo Tolomeo."
   ["Il sistema copernicano"]="Il sistema di Copernico."
   ["Il sistema tyconico"]="Il sistema di Tycho Brahe."
-  ["Il cosmo di Keplero"]="Il cosmo di Keplero, dal Mysterium cosmographicum"
+  ["Il cosmo di Keplero"]="Il cosmo di Keplero, in due parti."
   ["Il canocchiale"]="Giove e i suoi satelliti nelle notti di gennaio 1610"
 )
 

@@ -97,13 +97,14 @@ void TestMedia::film_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("maxWidth");
     QTest::addColumn<int>("maxHeight");
-    QTest::newRow("sisArTol") << "sisArTol.avi" << 431 << 353;
-    QTest::newRow("siscop") << "siscop.avi" << 431 << 353;
-    QTest::newRow("brahe") << "brahe.avi" << 431 << 353;
-    QTest::newRow("siskepl") << "siskepl.avi" << 431 << 353;
-    QTest::newRow("tele") << "tele.avi" << 241 << 185;
-    QTest::newRow("2Legge") << "2Legge.avi" << 497 << 160;
-    QTest::newRow("3Legge") << "3Legge.avi" << 305 << 185;
+    QTest::addColumn<int>("maxSeconds"); // the Kepler film tells two stories
+    QTest::newRow("sisArTol") << "sisArTol.avi" << 431 << 353 << 40;
+    QTest::newRow("siscop") << "siscop.avi" << 431 << 353 << 40;
+    QTest::newRow("brahe") << "brahe.avi" << 431 << 353 << 40;
+    QTest::newRow("siskepl") << "siskepl.avi" << 431 << 353 << 90;
+    QTest::newRow("tele") << "tele.avi" << 241 << 185 << 40;
+    QTest::newRow("2Legge") << "2Legge.avi" << 497 << 160 << 40;
+    QTest::newRow("3Legge") << "3Legge.avi" << 305 << 185 << 40;
 }
 
 void TestMedia::film()
@@ -111,6 +112,7 @@ void TestMedia::film()
     QFETCH(QString, file);
     QFETCH(int, maxWidth);
     QFETCH(int, maxHeight);
+    QFETCH(int, maxSeconds);
     QFile f(QDir(runDir()).filePath(QStringLiteral("moovie/") + file));
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
     const QByteArray b = f.readAll();
@@ -151,7 +153,7 @@ void TestMedia::film()
     QVERIFY(std::abs(1e6 / usPerFrame - fps) < 0.01);
     QCOMPARE(length, totalFrames);
     const double seconds = totalFrames / fps;
-    QVERIFY2(seconds >= 10 && seconds <= 40, qPrintable(QString::number(seconds)));
+    QVERIFY2(seconds >= 10 && seconds <= maxSeconds, qPrintable(QString::number(seconds)));
 
     // The frames themselves: one JPEG chunk per frame ("00dc" or "00db", both mean video
     // of stream 0), the first of the frame's size.

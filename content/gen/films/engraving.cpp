@@ -87,8 +87,10 @@ QPen dashedPen(double width, const QColor &c)
     return pen;
 }
 
-void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::Alignment align,
-           const QColor &c)
+namespace {
+
+// The baseline origin of a label set at `at` with `align`.
+QPointF labelOrigin(QPointF at, const QString &text, const QFont &font, Qt::Alignment align)
 {
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text);
@@ -102,8 +104,56 @@ void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::
         y = at.y() + fm.ascent();
     else if (align & Qt::AlignBottom)
         y = at.y() - fm.descent();
+    return {x, y};
+}
+
+} // namespace
+
+QRectF Caption::box() const
+{
+    const QFontMetricsF fm(font);
+    const QPointF o = labelOrigin(at, text, font, align);
+    return {o.x(), o.y() - fm.ascent(), fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+}
+
+void label(QPainter &p, const Caption &c)
+{
+    label(p, c.at, c.text, c.font, c.align, c.ink);
+}
+
+void LabelStamps::stamp(QPainter &p, const Caption &c)
+{
+    // The stamp holds the label at its position within a pixel, to a quarter of one.
+    const QRectF box = c.box();
+    const QPoint cell(int(std::floor(box.left())) - 3, int(std::floor(box.top())) - 3);
+    const QPointF offset = box.topLeft() - QPointF(cell);
+    const int qx = int(std::lround(offset.x() * 4)), qy = int(std::lround(offset.y() * 4));
+    const QString key = c.text + QChar(0) + c.font.key() + QChar(0) +
+                        QString::number(c.ink.rgba()) + QChar(0) + QString::number(qx * 32 + qy);
+    auto it = m_stamps.constFind(key);
+    if (it == m_stamps.constEnd()) {
+        if (m_stamps.size() > 4000) // a film whose lettering never repeats
+            m_stamps.clear();
+        QImage img(QSize(int(std::ceil(box.width())) + 8, int(std::ceil(box.height())) + 8),
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter q(&img);
+        q.setRenderHints(p.renderHints());
+        Caption moved = c;
+        moved.at = c.at - box.topLeft() + QPointF(qx / 4.0, qy / 4.0);
+        label(q, moved);
+        q.end();
+        it = m_stamps.insert(key, img);
+    }
+    p.drawImage(cell, *it);
+}
+
+void label(QPainter &p, QPointF at, const QString &text, const QFont &font, Qt::Alignment align,
+           const QColor &c)
+{
+    const QPointF origin = labelOrigin(at, text, font, align);
     QPainterPath path;
-    path.addText(QPointF(x, y), font, text);
+    path.addText(origin, font, text);
     p.save();
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(kPaper.red(), kPaper.green(), kPaper.blue(), 190), 2.2));

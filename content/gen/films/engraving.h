@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -29,6 +30,33 @@ QPen dashedPen(double width, const QColor &c = kInk);
 // Lettering with a thin halo of paper so it reads over lines.
 void label(QPainter &p, QPointF at, const QString &text, const QFont &font,
            Qt::Alignment align = Qt::AlignCenter, const QColor &c = kInk);
+
+// A label kept as data, so that a film can lay out its lettering once, paint it, and let a
+// test measure it: where it sits, how tall its capitals are, and in which ink.
+struct Caption
+{
+    QString text;
+    QPointF at;
+    QFont font;
+    Qt::Alignment align = Qt::AlignCenter;
+    QColor ink = kInk;
+
+    // The box the letters' cells fill, from the ascent to the descent.
+    QRectF box() const;
+};
+void label(QPainter &p, const Caption &c);
+
+// Labels lettered once and stamped from then on: a film that sets its lettering afresh on
+// every frame keeps one, since setting a line of text with its halo costs far more than
+// copying its picture. For painters with no transformation but a translation.
+class LabelStamps
+{
+public:
+    void stamp(QPainter &p, const Caption &c);
+
+private:
+    QHash<QString, QImage> m_stamps;
+};
 // Letters set along a circle, centred at `angle` (radians, counter-clockwise from +x, the
 // drawing's y axis pointing up), reading clockwise across the top.
 void arcText(QPainter &p, QPointF centre, double radius, double angle, const QString &text,

@@ -2,7 +2,13 @@
 //   draws and encodes the films (all of them, or the named ones) into OUTDIR.
 // quelvaro-gen-films --still FILE FRAME OUT.png
 //   writes one frame of a film as a picture, to look at it.
+// quelvaro-gen-films --text IN.rtf OUT.rtf
+//   completes an authored text with the pieces the generator computes for it.
 #include "films/films.h"
+#include "textfill.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +31,26 @@ int main(int argc, char **argv)
                 return films::renderFrame(*f, args[2].toInt()).save(args[3]) ? 0 : 1;
         std::fprintf(stderr, "no film named %s\n", qPrintable(args[1]));
         return 2;
+    }
+    if (args.size() == 3 && args[0] == QLatin1String("--text")) {
+        QFile in(args[1]);
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(in.errorString()));
+            return 1;
+        }
+        QString error;
+        const auto filled = films::texts::fill(in.readAll(), films::texts::keplerPieces(), &error);
+        if (!filled) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(error));
+            return 1;
+        }
+        QSaveFile out(args[2]);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*filled) != filled->size() ||
+            !out.commit()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args[2]), qPrintable(out.errorString()));
+            return 1;
+        }
+        return 0;
     }
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: quelvaro-gen-films OUTDIR [FILE...]\n");

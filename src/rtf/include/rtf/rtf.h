@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSizeF>
+
+class QImage;
 
 class QTextDocument;
 
@@ -23,5 +26,9 @@ bool isCut(QByteArrayView bytes);
 
 // The document as RTF, so that a word processor keeps its formatting.
 QByteArray write(const QTextDocument &doc);
+
+// A picture as RTF: the \pict group of its PNG, shown at `shown` pixels (1440 twips to 96
+// pixels). Empty if the picture cannot be encoded.
+QByteArray pictureGroup(const QImage &image, QSizeF shown);
 
 } // namespace rtf
