@@ -420,9 +420,14 @@ private:
         const double e = eight.eccentricity;
         const QPointF sunAt(205, 182);
         const double a = 108; // pixels
-        const double M = eight.atMeanAnomalyDeg * kDeg;
+        // The difference is odd in the mean anomaly: of the two octants where it is largest,
+        // draw the one where the circle's direction lies ahead of the ellipse's, so that the
+        // layout does not depend on which of the two the search met first.
+        size_t at = size_t(std::lround(eight.atMeanAnomalyDeg)) % 360;
+        if (eight.differenceArcmin[at] < 0)
+            at = (360 - at) % 360;
+        const double M = double(at) * kDeg;
         const double nu = trueAnomalyFromEccentric(eccentricAnomaly(M, e), e);
-        const size_t at = size_t(std::lround(eight.atMeanAnomalyDeg)) % 360;
         const double opened =
             std::copysign(eight.maxArcmin, eight.differenceArcmin[at]) / 60 * kDeg * kOpenedUp;
         const double perihelion = 52 * kDeg - nu; // on the screen, counter-clockwise from +x
