@@ -123,9 +123,12 @@ namespace {
 using Shared = MediaPipeline::Shared;
 
 // Every message is handled on the thread that posts it and dropped: nothing piles up on the
-// bus while nobody reads it.
-GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data)
+// bus while nobody reads it. A handler that drops a message owns it and gives it back; the
+// message holds the object that posted it.
+GstBusSyncReply onMessage(GstBus *, GstMessage *raw, gpointer data)
 {
+    const gst::Owned<GstMessage> owned(raw);
+    GstMessage *message = owned.get();
     Shared &shared = Shared::of(data);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
