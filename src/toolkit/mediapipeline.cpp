@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -195,30 +196,114 @@ GstPadProbeReturn onFirstData(GstPad *, GstPadProbeInfo *, gpointer data)
     return GST_PAD_PROBE_REMOVE;
 }
 
-// A picture whose frame header claims more than the budget is refused before the decoder
-// allocates it: the film fails with the service's text for a stream it cannot decode.
-GstPadProbeReturn checkPictureSize(GstPad *pad, GstPadProbeInfo *info, gpointer)
+bool withinBudget(int width, int height)
 {
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstMapInfo map;
-    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return GST_PAD_PROBE_OK;
-    }
-    const std::optional<QSize> size = jpeg::frameSize(
-        QByteArrayView(reinterpret_cast<const char *>(map.data), qsizetype(map.size)));
-    gst_buffer_unmap(buffer, &map);
     const QSize budget = MediaPipeline::kPictureBudget;
-    if (!size || (size->width() <= budget.width() && size->height() <= budget.height())) {
-        return GST_PAD_PROBE_OK; // the decoder judges what it cannot read
-    }
-    const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+    return width > 0 && height > 0 && width <= budget.width() && height <= budget.height();
+}
+
+// Stops the film where `element` stands: the service's text for a stream it cannot decode.
+void postUndecodable(GstElement *element)
+{
     gchar *text = gst_error_get_message(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE);
     GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, text);
     g_free(text);
-    gst_element_post_message(decoder.get(),
-                             gst_message_new_error(GST_OBJECT(decoder.get()), error, nullptr));
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
     g_error_free(error);
+}
+
+// A picture whose size the decoder's own header reader does not find within the budget is
+// refused before the decoder sees it, and so is one whose size it cannot read at all.
+GstPadProbeReturn checkPictureSize(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    std::optional<QSize> size;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        size = static_cast<jpeg::HeaderReader *>(data)->frameSize(
+            QByteArrayView(reinterpret_cast<const char *>(map.data), qsizetype(map.size)));
+        gst_buffer_unmap(buffer, &map);
+    }
+    if (size && withinBudget(size->width(), size->height())) {
+        return GST_PAD_PROBE_OK;
+    }
+    const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+    postUndecodable(decoder.get());
     return GST_PAD_PROBE_DROP;
+}
+
+// An allocator that gives nothing: a decoder handed it for a picture beyond the budget
+// cannot take the picture's memory, and fails instead.
+struct RefusingAllocator
+{
+    GstAllocator parent;
+};
+struct RefusingAllocatorClass
+{
+    GstAllocatorClass parent;
+};
+G_DEFINE_TYPE(RefusingAllocator, refusing_allocator, GST_TYPE_ALLOCATOR)
+
+GstMemory *refuseMemory(GstAllocator *, gsize, GstAllocationParams *)
+{
+    return nullptr;
+}
+
+void neverGiven(GstAllocator *, GstMemory *) {}
+
+void refusing_allocator_class_init(RefusingAllocatorClass *klass)
+{
+    GST_ALLOCATOR_CLASS(klass)->alloc = refuseMemory;
+    GST_ALLOCATOR_CLASS(klass)->free = neverGiven;
+}
+
+void refusing_allocator_init(RefusingAllocator *allocator)
+{
+    GST_ALLOCATOR(allocator)->mem_type = "refused";
+}
+
+// Where the decoder has read a picture's header: it announces the picture's size (its caps),
+// then asks how to allocate for it. A picture beyond the budget fails the film there: its
+// caps go no further (a refusal downstream would stop the question from being asked, and the
+// decoder would allocate by itself), and the question is answered with an allocator that
+// gives nothing, so that the decoder fails instead of taking the picture's memory.
+GstPadProbeReturn checkDecodedSize(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstCaps *caps = nullptr;
+    GstQuery *query = nullptr;
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst_event_parse_caps(event, &caps);
+    } else {
+        query = GST_PAD_PROBE_INFO_QUERY(info);
+        if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst_query_parse_allocation(query, &caps, nullptr);
+    }
+    GstVideoInfo video;
+    if (caps && gst_video_info_from_caps(&video, caps) &&
+        withinBudget(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video))) {
+        return GST_PAD_PROBE_OK;
+    }
+    if (!query) {
+        const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+        postUndecodable(decoder.get());
+        return GST_PAD_PROBE_HANDLED;
+    }
+    GstAllocator *refusing = GST_ALLOCATOR(g_object_new(refusing_allocator_get_type(), nullptr));
+    gst_object_ref_sink(refusing);
+    gst_query_add_allocation_param(query, refusing, nullptr);
+    gst_object_unref(refusing);
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void releaseHeaderReader(gpointer data)
+{
+    delete static_cast<jpeg::HeaderReader *>(data);
 }
 
 // The demuxer's first stream that the decoder takes (a Motion-JPEG video) goes to it; the
@@ -232,6 +317,15 @@ void linkVideo(GstElement *, GstPad *pad, gpointer decoder)
 }
 
 } // namespace
+
+void refuseDecodingBeyondBudget(GstElement *decoder)
+{
+    const gst::Owned<GstPad> decoded(gst_element_get_static_pad(decoder, "src"));
+    gst_pad_add_probe(
+        decoded.get(),
+        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM),
+        checkDecodedSize, nullptr, nullptr);
+}
 
 MediaPipeline::MediaPipeline(Kind kind) : m_kind(kind), m_shared(std::make_shared<Shared>())
 {
@@ -312,8 +406,9 @@ void MediaPipeline::build(const QString &filePath)
                                    Shared::release);
         g_signal_connect(demux, "pad-added", G_CALLBACK(linkVideo), decode);
         const gst::Owned<GstPad> coded(gst_element_get_static_pad(decode, "sink"));
-        gst_pad_add_probe(coded.get(), GST_PAD_PROBE_TYPE_BUFFER, checkPictureSize, nullptr,
-                          nullptr);
+        gst_pad_add_probe(coded.get(), GST_PAD_PROBE_TYPE_BUFFER, checkPictureSize,
+                          new jpeg::HeaderReader, releaseHeaderReader);
+        refuseDecodingBeyondBudget(decode);
         linked = gst_element_link(source, demux) &&
                  gst_element_link_many(decode, convert, sink, nullptr);
         lastBeforeSink = convert;

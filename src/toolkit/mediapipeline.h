@@ -79,6 +79,11 @@ private:
     bool m_prerolled = false;
 };
 
+// The check that stands after a film decoder's own reading of a picture's header: when it
+// asks how to allocate for a picture beyond the budget, the film fails with the service's
+// text for a stream it cannot decode, and the decoder is given no memory for the picture.
+void refuseDecodingBeyondBudget(GstElement *decoder);
+
 // The media service's own text for an error of its kind (the texts of GStreamer's
 // GST_RESOURCE_ERROR and GST_STREAM_ERROR domains), "Unknown error code" for none.
 QString mediaErrorText(const GError *error);
