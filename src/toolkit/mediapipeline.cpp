@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -25,6 +26,8 @@ const std::chrono::milliseconds MediaPipeline::kOpenBound{6000};
 #else
 const std::chrono::milliseconds MediaPipeline::kOpenBound{2000};
 #endif
+
+Q_LOGGING_CATEGORY(lcMedia, "quelvaro.media", QtCriticalMsg)
 
 namespace {
 
@@ -123,6 +126,31 @@ namespace {
 
 using Shared = MediaPipeline::Shared;
 
+// Every error and warning of the service, with its debug string and the element that posted
+// it, in the logging category (silent unless Qt's logging rules turn it on).
+void trace(GstMessage *message)
+{
+    if (!lcMedia().isWarningEnabled()) {
+        return;
+    }
+    GError *raw = nullptr;
+    gchar *debug = nullptr;
+    const bool isError = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+    if (isError) {
+        gst_message_parse_error(message, &raw, &debug);
+    } else {
+        gst_message_parse_warning(message, &raw, &debug);
+    }
+    const gst::Owned<GError> error(raw);
+    gchar *path =
+        GST_MESSAGE_SRC(message) ? gst_object_get_path_string(GST_MESSAGE_SRC(message)) : nullptr;
+    qCWarning(lcMedia, "%s from %s: %s (%s)", isError ? "error" : "warning",
+              path ? path : "the pipeline", error && error->message ? error->message : "",
+              debug ? debug : "no debug string");
+    g_free(path);
+    g_free(debug);
+}
+
 // Every message is handled on the thread that posts it and dropped: nothing piles up on the
 // bus while nobody reads it. A handler that drops a message owns it and gives it back; the
 // message holds the object that posted it.
@@ -132,7 +160,11 @@ GstBusSyncReply onMessage(GstBus *, GstMessage *raw, gpointer data)
     GstMessage *message = owned.get();
     Shared &shared = Shared::of(data);
     switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_WARNING:
+        trace(message);
+        break;
     case GST_MESSAGE_ERROR: {
+        trace(message);
         GError *raw = nullptr;
         gst_message_parse_error(message, &raw, nullptr);
         const gst::Owned<GError> error(raw);
@@ -141,7 +173,10 @@ GstBusSyncReply onMessage(GstBus *, GstMessage *raw, gpointer data)
         if (!shared.failed) { // the first error is the one that tells
             shared.failed = true;
             shared.error = text;
-            shared.post([text](MediaPipeline *o) { emit o->failed(text); });
+            shared.post([text](MediaPipeline *o) {
+                o->dumpGraph("failed");
+                emit o->failed(text);
+            });
         }
         shared.answered.notify_all();
         break;
@@ -431,10 +466,16 @@ void MediaPipeline::preroll()
         m_shared->answered.wait_for(lock, kOpenBound,
                                     [this] { return m_shared->prerolled || m_shared->failed; });
         if (m_shared->failed) {
+            lock.unlock();
+            dumpGraph("open-failed");
             throw Failure(m_shared->error);
         }
         // No answer in time, or prerolled on an end of stream without a sample.
         if (!m_shared->prerolled || !m_shared->sawData) {
+            lock.unlock();
+            qCWarning(lcMedia, "no picture or sample within %lld ms",
+                      qlonglong(kOpenBound.count()));
+            dumpGraph("open-unanswered");
             throw Failure(kUnknown);
         }
     }
@@ -455,6 +496,14 @@ void MediaPipeline::preroll()
             m_frameMs = qMax<qint64>(1, qint64(den) * 1000 / num);
         }
     }
+}
+
+void MediaPipeline::dumpGraph(const char *what) const
+{
+    // Written only where GST_DEBUG_DUMP_DOT_DIR names a folder, as GStreamer's own tools do.
+    const QByteArray name = QByteArrayLiteral("quelvaro-media-") + what;
+    GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline), GST_DEBUG_GRAPH_SHOW_ALL,
+                                      name.constData());
 }
 
 void MediaPipeline::play()

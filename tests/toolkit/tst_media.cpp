@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -16,6 +17,7 @@
 #include <gst/gst.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -204,11 +206,29 @@ QString enabledButtons(const PlayerBar &bar)
 
 } // namespace
 
+// What the media's logging category says, kept while it is installed.
+QStringList traced;
+void keepTrace(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArrayView(context.category) == "quelvaro.media") {
+        traced.append(message);
+    }
+}
+
 class TestMedia : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_oldCwd;
+    QString m_graphs = m_dir.filePath(QStringLiteral("graphs"));
+
+public:
+    // Where the service writes a failed pipeline's graph; read as it starts.
+    TestMedia()
+    {
+        QDir().mkpath(m_graphs);
+        qputenv("GST_DEBUG_DUMP_DOT_DIR", QFile::encodeName(m_graphs));
+    }
 
 private slots:
     void initTestCase()
@@ -489,6 +509,41 @@ private slots:
         const qint64 peak = peakMegabytesSinceLast();
         qInfo("peak resident memory %lld MB", peak);
         QVERIFY2(peak < 150, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
+
+    // Silent by default; with the category turned on by Qt's logging rules, each error is
+    // logged with its debug string and the element that posted it, and the failed pipeline's
+    // graph lies where GST_DEBUG_DUMP_DOT_DIR says.
+    void aFailureIsTracedWhenAskedFor()
+    {
+        QDir graphs(m_graphs);
+        for (const QString &f : graphs.entryList(QDir::Files)) {
+            QVERIFY(graphs.remove(f));
+        }
+        traced.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+        MediaPlayer player(nullptr);
+        player.setFileName(QStringLiteral("Audio\\rumore.wav"));
+        const QString quiet = failureOf([&] { player.open(); });
+        const QStringList byDefault = traced;
+        QLoggingCategory::setFilterRules(QStringLiteral("quelvaro.media.warning=true"));
+        const QString loud = failureOf([&] { player.open(); });
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+
+        QVERIFY(!quiet.isEmpty());
+        QCOMPARE(loud, quiet);
+        QCOMPARE(byDefault, QStringList());
+        // The warnings of the way (no sound server here, say) are traced too, and so is what
+        // a pipeline of an earlier test still says as it is stopped.
+        const auto told = [&](const QString &line) {
+            return line.startsWith(QStringLiteral("error from /GstPipeline:")) &&
+                   line.contains(quiet) && line.contains(QStringLiteral(".c("));
+        };
+        QVERIFY2(std::any_of(traced.cbegin(), traced.cend(), told),
+                 qPrintable(traced.join(QLatin1Char('\n'))));
+        QVERIFY2(graphs.entryList({QStringLiteral("*quelvaro-media-open-failed.dot")}).size() == 2,
+                 qPrintable(graphs.entryList().join(QLatin1Char(' '))));
     }
 
     void playsToTheEndAndRewindsOnPlay()
