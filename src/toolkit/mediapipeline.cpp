@@ -2,9 +2,7 @@
 
 #include "failure.h"
 #include "jpegsize.h"
-#include "mediaplayer.h"
 #include "riff.h"
-#include "videosurface.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +13,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -67,15 +67,90 @@ void refuseWhatIsNotAFile(const QString &filePath)
     }
 }
 
-// Hands a pipeline that may be busy to a thread of its own to be stopped and given back,
-// so that the caller never waits for it.
-void disposeAside(GstElement *pipeline)
+// The one way a pipeline ends: one thread, made once and joined at exit, to which every
+// pipeline goes when its owner lets it go, so that the user-interface thread never waits for
+// one. It first lets a state change still under way (a preroll that never answered) finish,
+// within a bound, and then takes the pipeline to NULL and gives it back: going to NULL while a
+// change is pending races with the streaming threads that still carry it out.
+class Disposer
 {
-    std::thread([pipeline] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    }).detach();
-}
+public:
+    static Disposer &instance()
+    {
+        static Disposer disposer;
+        return disposer;
+    }
+
+    // Runs `job` on the disposer's thread, after what was handed to it before.
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+    void dispose(gst::Owned<GstElement> pipeline)
+    {
+        GstElement *raw = pipeline.release();
+        post([raw] {
+            const gst::Owned<GstElement> owned(raw);
+            gst_element_get_state(owned.get(), nullptr, nullptr, kPendingBound);
+            gst_element_set_state(owned.get(), GST_STATE_NULL);
+        });
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    }
+
+private:
+    // How long a pending state change may take before the pipeline is stopped regardless.
+    static constexpr GstClockTime kPendingBound = 200 * GST_MSECOND;
+
+    Disposer() : m_thread([this] { run(); }) {}
+    ~Disposer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) {
+                return; // stopping, and nothing left to give back
+            }
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_busy = false;
+            if (m_jobs.empty()) {
+                m_idle.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
 
 } // namespace
 
@@ -85,9 +160,14 @@ QString mediaErrorText(const GError *error)
                                                       : kUnknown;
 }
 
-void warmUpMedia()
+void MediaPipeline::warmUp()
 {
-    std::thread(initGStreamer).detach();
+    Disposer::instance().post(initGStreamer);
+}
+
+void MediaPipeline::waitForDisposals()
+{
+    Disposer::instance().waitUntilIdle();
 }
 
 // What the pipeline's own threads (its bus, its sink, its pads) share with the owner on the
@@ -374,15 +454,8 @@ MediaPipeline::~MediaPipeline()
         m_shared->owner = nullptr;
         m_shared->picture.reset();
     }
-    if (!m_pipeline) {
-        return;
-    }
-    if (m_prerolled) {
-        // A pipeline that played answers at once.
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
-    } else {
-        disposeAside(m_pipeline);
+    if (m_pipeline) {
+        Disposer::instance().dispose(std::move(m_pipeline));
     }
 }
 
@@ -398,14 +471,15 @@ std::unique_ptr<MediaPipeline> MediaPipeline::open(const QString &filePath, Kind
 void MediaPipeline::build(const QString &filePath)
 {
     initGStreamer();
-    m_pipeline = gst_pipeline_new(nullptr);
-    gst_object_ref_sink(m_pipeline);
-    const auto add = [this](const char *factory) {
+    m_pipeline.reset(gst_pipeline_new(nullptr));
+    gst_object_ref_sink(m_pipeline.get());
+    GstBin *bin = GST_BIN(m_pipeline.get());
+    const auto add = [bin](const char *factory) {
         GstElement *element = gst_element_factory_make(factory, nullptr);
         if (!element) {
             throw Failure(serviceText(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN));
         }
-        gst_bin_add(GST_BIN(m_pipeline), element);
+        gst_bin_add(bin, element);
         return element;
     };
     GstElement *source = add("filesrc");
@@ -427,11 +501,10 @@ void MediaPipeline::build(const QString &filePath)
         GstElement *sink = add("appsink");
         m_sink = sink;
         // Nor can a picture beyond the budget be negotiated, whatever its coding.
-        const gst::Owned<GstCaps> caps(
-            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
-                                gst_video_format_to_string(VideoSurface::kFormat), "width",
-                                GST_TYPE_INT_RANGE, 1, kPictureBudget.width(), "height",
-                                GST_TYPE_INT_RANGE, 1, kPictureBudget.height(), nullptr));
+        const gst::Owned<GstCaps> caps(gst_caps_new_simple(
+            "video/x-raw", "format", G_TYPE_STRING, gst_video_format_to_string(kPictureFormat),
+            "width", GST_TYPE_INT_RANGE, 1, kPictureBudget.width(), "height", GST_TYPE_INT_RANGE, 1,
+            kPictureBudget.height(), nullptr));
         g_object_set(sink, "caps", caps.get(), "sync", TRUE, "max-buffers", 1u, "drop", FALSE,
                      "enable-last-sample", FALSE, nullptr);
         GstAppSinkCallbacks callbacks{};
@@ -451,7 +524,7 @@ void MediaPipeline::build(const QString &filePath)
     if (!linked) {
         throw Failure(kUnknown);
     }
-    const gst::Owned<GstBus> bus(gst_element_get_bus(m_pipeline));
+    const gst::Owned<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
     gst_bus_set_sync_handler(bus.get(), onMessage, Shared::copy(m_shared), Shared::release);
     const gst::Owned<GstPad> fed(gst_element_get_static_pad(lastBeforeSink, "src"));
     gst_pad_add_probe(fed.get(), GST_PAD_PROBE_TYPE_BUFFER, onFirstData, Shared::copy(m_shared),
@@ -460,7 +533,7 @@ void MediaPipeline::build(const QString &filePath)
 
 void MediaPipeline::preroll()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     {
         std::unique_lock lock(m_shared->mutex);
         m_shared->answered.wait_for(lock, kOpenBound,
@@ -481,7 +554,7 @@ void MediaPipeline::preroll()
     }
     m_prerolled = true;
     gint64 duration = 0;
-    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+    if (gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) && duration > 0) {
         m_durationMs = duration / GST_MSECOND;
     }
     if (m_sink) {
@@ -502,23 +575,23 @@ void MediaPipeline::dumpGraph(const char *what) const
 {
     // Written only where GST_DEBUG_DUMP_DOT_DIR names a folder, as GStreamer's own tools do.
     const QByteArray name = QByteArrayLiteral("quelvaro-media-") + what;
-    GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline), GST_DEBUG_GRAPH_SHOW_ALL,
+    GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline.get()), GST_DEBUG_GRAPH_SHOW_ALL,
                                       name.constData());
 }
 
 void MediaPipeline::play()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
 }
 
 void MediaPipeline::pause()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
 }
 
 void MediaPipeline::seek(qint64 ms)
 {
-    gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+    gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             qMax<qint64>(0, ms) * GST_MSECOND);
 }
@@ -526,7 +599,7 @@ void MediaPipeline::seek(qint64 ms)
 qint64 MediaPipeline::position() const
 {
     gint64 at = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &at) || at < 0) {
+    if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
         return 0;
     }
     return at / GST_MSECOND;

@@ -219,6 +219,11 @@ void MediaPlayer::onFailed(const QString &text)
     guard([&] { throw Failure(text); });
 }
 
+void warmUpMedia()
+{
+    MediaPipeline::warmUp();
+}
+
 void MediaPlayer::onPicture()
 {
     if (!m_pipeline) {

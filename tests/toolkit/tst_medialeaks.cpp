@@ -7,6 +7,8 @@
 #include "toolkit/failure.h"
 #include "toolkit/mediaplayer.h"
 
+#include "mediapipeline.h"
+
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
@@ -194,11 +196,12 @@ private slots:
         for (int round = 0; round < kRounds; ++round) {
             playEverything();
         }
-        // A pipeline that never answered is stopped aside: it is given back shortly after.
+        // Each closed player's pipeline is given back on the disposer's thread.
         Tally tally(m_tracer);
         QElapsedTimer waited;
         waited.start();
         do {
+            toolkit::MediaPipeline::waitForDisposals();
             runEvents(100);
             tally.add();
         } while (!tally.alive().isEmpty() && waited.elapsed() < 5000);
