@@ -605,6 +605,17 @@ qint64 MediaPipeline::position() const
     return at / GST_MSECOND;
 }
 
+qint64 MediaPipeline::pictureTime(GstSample *picture)
+{
+    GstBuffer *buffer = picture ? gst_sample_get_buffer(picture) : nullptr;
+    const GstSegment *segment = picture ? gst_sample_get_segment(picture) : nullptr;
+    if (!buffer || !segment || !GST_BUFFER_PTS_IS_VALID(buffer)) {
+        return -1;
+    }
+    const guint64 at = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return at == GST_CLOCK_TIME_NONE ? -1 : qint64(at / GST_MSECOND);
+}
+
 gst::Owned<GstSample> MediaPipeline::takePicture()
 {
     const std::lock_guard lock(m_shared->mutex);

@@ -68,6 +68,8 @@ public:
     qint64 frameDuration() const { return m_frameMs; }
     // The latest picture arrived since the last call, or null: older ones are dropped.
     gst::Owned<GstSample> takePicture();
+    // Where in the medium a picture of this pipeline lies (its stream time), or -1.
+    static qint64 pictureTime(GstSample *picture);
     // The pipeline's graph, as a file in GST_DEBUG_DUMP_DOT_DIR when that is set, named after
     // what befell it; nothing otherwise (a failure's trace, see README).
     void dumpGraph(const char *what) const;

@@ -7,6 +7,7 @@
 #include "jpegsize.h"
 #include "mediapipeline.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -26,6 +27,8 @@ using toolkit::PlayerBar;
 using Button = PlayerBar::Button;
 
 namespace {
+
+constexpr int kGreyStep = 22; // between the greys of the film whose frames tell their index
 
 // A small Motion-JPEG AVI made by the media service itself, of its test source's pattern
 // with `pattern` as the source's further properties. The frames are turned into Y'CbCr as
@@ -272,6 +275,19 @@ private slots:
         vast.close();
         fixture::writeFile(QStringLiteral("moovie/enorme.avi"), claimingSize(bytes, 8000, 8000));
         fixture::writeFile(QStringLiteral("moovie/poi.avi"), claimingSize(bytes, 8000, 8000, 3));
+        // Ten frames, each of its own grey: frame i is kGreyStep * (i + 1) all over.
+        fixture::writeFile(QStringLiteral("moovie/grigi.avi"),
+                           withFrames(bytes, [](int frame, const QByteArray &) {
+                               QImage grey(64, 48, QImage::Format_RGB32);
+                               grey.fill(QColor::fromRgb(kGreyStep * (frame + 1),
+                                                         kGreyStep * (frame + 1),
+                                                         kGreyStep * (frame + 1)));
+                               QByteArray jpeg;
+                               QBuffer out(&jpeg);
+                               out.open(QIODevice::WriteOnly);
+                               grey.save(&out, "JPEG", 95);
+                               return jpeg;
+                           }));
         // Stray bytes before a header, which a walk of the markers could not pass, from the
         // first picture or from the fourth.
         const auto stray = [&](const char *name, int from, int count, uchar before, int side) {
@@ -682,6 +698,53 @@ private slots:
             }
         }
         QCOMPARE(x, width); // the whole bar
+    }
+
+    // Step and Back move one frame from the frame on screen, after Pause, after Stop, and
+    // after each other.
+    void stepAndBackMoveOneFrameFromTheOneShown()
+    {
+        QWidget panel;
+        panel.resize(200, 150);
+        panel.show();
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        player.setDisplay(&panel);
+        player.setFileName(QStringLiteral("moovie\\grigi.avi"));
+        player.open();
+        QWidget *surface = nullptr;
+        // The index of the frame drawn, by its grey.
+        const auto shown = [&] {
+            const QColor c = surface->grab().toImage().pixelColor(32, 24);
+            return int(std::lround(c.green() / double(kGreyStep))) - 1;
+        };
+        // Each halt (Pause, or Stop) in turn, a few frames into the film.
+        for (const bool paused : {true, false}) {
+            player.previous();
+            if (surface) { // back at the first frame before playing again
+                QTRY_COMPARE_WITH_TIMEOUT(shown(), 0, 3000);
+            }
+            player.play();
+            QTRY_VERIFY_WITH_TIMEOUT((surface = panel.findChild<QWidget *>()) &&
+                                         surface->isVisible() && shown() >= 3,
+                                     5000);
+            if (paused) {
+                player.pause();
+            } else {
+                player.stop();
+            }
+            QTest::qWait(300); // the halt settles on the picture it shows
+            const int halted = shown();
+            QVERIFY2(halted >= 3 && halted <= 8, qPrintable(QString::number(halted)));
+            player.step(1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted + 1, 3000);
+            player.step(-1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted, 3000);
+            player.step(-1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted - 1, 3000);
+            QTest::qWait(200);
+            QCOMPARE(shown(), halted - 1); // and rests there
+        }
+        player.close();
     }
 
     void videoIsDrawnInItsOwnColours()
