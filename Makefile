@@ -49,9 +49,9 @@ sanitize-env:
 	@echo $(SANITIZE_ENV)
 
 # The readers of content bytes (the RTF reader, the bitmap check and fast path, the RIFF
-# check, a film picture's claimed size) under libFuzzer with address and undefined-behaviour
-# sanitizers, each seeded with its fixtures; FUZZ_SECONDS is the whole run, shared out among
-# them (see tests/run-fuzzers).
+# check, a film picture's size against the JPEG library's reading) under libFuzzer with
+# address and undefined-behaviour sanitizers, each seeded with its fixtures; FUZZ_SECONDS is
+# the whole run, shared out among them (see tests/run-fuzzers).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQUELVARO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)

@@ -15,6 +15,7 @@ struct Release
     void operator()(GstPad *p) const { gst_object_unref(p); }
     void operator()(GstCaps *c) const { gst_caps_unref(c); }
     void operator()(GstSample *s) const { gst_sample_unref(s); }
+    void operator()(GstMessage *m) const { gst_message_unref(m); }
     void operator()(GError *e) const { g_error_free(e); }
 };
 

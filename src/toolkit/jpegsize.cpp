@@ -1,48 +1,39 @@
 #include "jpegsize.h"
 
-#include <QtEndian>
+#include <turbojpeg.h>
 
 namespace toolkit::jpeg {
 
-std::optional<QSize> frameSize(QByteArrayView bytes)
+HeaderReader::HeaderReader() : m_handle(tjInitDecompress()) {}
+
+HeaderReader::~HeaderReader()
 {
-    const auto *b = reinterpret_cast<const uchar *>(bytes.data());
-    const qsizetype n = bytes.size();
-    if (n < 4 || b[0] != 0xff || b[1] != 0xd8) { // start of image
+    if (m_handle) {
+        tjDestroy(m_handle);
+    }
+}
+
+std::optional<QSize> HeaderReader::frameSize(QByteArrayView bytes)
+{
+    if (!m_handle || bytes.isEmpty()) {
         return std::nullopt;
     }
-    qsizetype at = 2;
-    while (at + 4 <= n) {
-        if (b[at] != 0xff) {
-            return std::nullopt;
-        }
-        const uchar marker = b[at + 1];
-        if (marker == 0xff) { // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { // no length
-            at += 2;
-            continue;
-        }
-        const qsizetype length = qFromBigEndian<quint16>(b + at + 2);
-        if (length < 2) {
-            return std::nullopt;
-        }
-        // SOF0 to SOF15, but DHT (C4), JPG (C8) and DAC (CC).
-        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-            marker != 0xcc) {
-            if (length < 7 || at + 9 > n) {
-                return std::nullopt;
-            }
-            return QSize(qFromBigEndian<quint16>(b + at + 7), qFromBigEndian<quint16>(b + at + 5));
-        }
-        if (marker == 0xda || marker == 0xd9) { // scan data or the end, and no frame header
-            return std::nullopt;
-        }
-        at += 2 + length;
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    const int read = tjDecompressHeader3(
+        m_handle, reinterpret_cast<const unsigned char *>(bytes.data()),
+        static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling, &colourspace);
+    // A warning (stray bytes before a marker, say) is no error to the decoder: it reads on,
+    // and so the size read despite it is the size it decodes to.
+    if (read != 0 && tjGetErrorCode(m_handle) != TJERR_WARNING) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    return QSize(width, height);
 }
 
 } // namespace toolkit::jpeg

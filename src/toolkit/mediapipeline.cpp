@@ -2,17 +2,19 @@
 
 #include "failure.h"
 #include "jpegsize.h"
-#include "mediaplayer.h"
 #include "riff.h"
-#include "videosurface.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +26,8 @@ const std::chrono::milliseconds MediaPipeline::kOpenBound{6000};
 #else
 const std::chrono::milliseconds MediaPipeline::kOpenBound{2000};
 #endif
+
+Q_LOGGING_CATEGORY(lcMedia, "quelvaro.media", QtCriticalMsg)
 
 namespace {
 
@@ -63,15 +67,90 @@ void refuseWhatIsNotAFile(const QString &filePath)
     }
 }
 
-// Hands a pipeline that may be busy to a thread of its own to be stopped and given back,
-// so that the caller never waits for it.
-void disposeAside(GstElement *pipeline)
+// The one way a pipeline ends: one thread, made once and joined at exit, to which every
+// pipeline goes when its owner lets it go, so that the user-interface thread never waits for
+// one. It first lets a state change still under way (a preroll that never answered) finish,
+// within a bound, and then takes the pipeline to NULL and gives it back: going to NULL while a
+// change is pending races with the streaming threads that still carry it out.
+class Disposer
 {
-    std::thread([pipeline] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    }).detach();
-}
+public:
+    static Disposer &instance()
+    {
+        static Disposer disposer;
+        return disposer;
+    }
+
+    // Runs `job` on the disposer's thread, after what was handed to it before.
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+    void dispose(gst::Owned<GstElement> pipeline)
+    {
+        GstElement *raw = pipeline.release();
+        post([raw] {
+            const gst::Owned<GstElement> owned(raw);
+            gst_element_get_state(owned.get(), nullptr, nullptr, kPendingBound);
+            gst_element_set_state(owned.get(), GST_STATE_NULL);
+        });
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    }
+
+private:
+    // How long a pending state change may take before the pipeline is stopped regardless.
+    static constexpr GstClockTime kPendingBound = 200 * GST_MSECOND;
+
+    Disposer() : m_thread([this] { run(); }) {}
+    ~Disposer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) {
+                return; // stopping, and nothing left to give back
+            }
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_busy = false;
+            if (m_jobs.empty()) {
+                m_idle.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
 
 } // namespace
 
@@ -81,9 +160,14 @@ QString mediaErrorText(const GError *error)
                                                       : kUnknown;
 }
 
-void warmUpMedia()
+void MediaPipeline::warmUp()
 {
-    std::thread(initGStreamer).detach();
+    Disposer::instance().post(initGStreamer);
+}
+
+void MediaPipeline::waitForDisposals()
+{
+    Disposer::instance().waitUntilIdle();
 }
 
 // What the pipeline's own threads (its bus, its sink, its pads) share with the owner on the
@@ -122,13 +206,45 @@ namespace {
 
 using Shared = MediaPipeline::Shared;
 
-// Every message is handled on the thread that posts it and dropped: nothing piles up on the
-// bus while nobody reads it.
-GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data)
+// Every error and warning of the service, with its debug string and the element that posted
+// it, in the logging category (silent unless Qt's logging rules turn it on).
+void trace(GstMessage *message)
 {
+    if (!lcMedia().isWarningEnabled()) {
+        return;
+    }
+    GError *raw = nullptr;
+    gchar *debug = nullptr;
+    const bool isError = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+    if (isError) {
+        gst_message_parse_error(message, &raw, &debug);
+    } else {
+        gst_message_parse_warning(message, &raw, &debug);
+    }
+    const gst::Owned<GError> error(raw);
+    gchar *path =
+        GST_MESSAGE_SRC(message) ? gst_object_get_path_string(GST_MESSAGE_SRC(message)) : nullptr;
+    qCWarning(lcMedia, "%s from %s: %s (%s)", isError ? "error" : "warning",
+              path ? path : "the pipeline", error && error->message ? error->message : "",
+              debug ? debug : "no debug string");
+    g_free(path);
+    g_free(debug);
+}
+
+// Every message is handled on the thread that posts it and dropped: nothing piles up on the
+// bus while nobody reads it. A handler that drops a message owns it and gives it back; the
+// message holds the object that posted it.
+GstBusSyncReply onMessage(GstBus *, GstMessage *raw, gpointer data)
+{
+    const gst::Owned<GstMessage> owned(raw);
+    GstMessage *message = owned.get();
     Shared &shared = Shared::of(data);
     switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_WARNING:
+        trace(message);
+        break;
     case GST_MESSAGE_ERROR: {
+        trace(message);
         GError *raw = nullptr;
         gst_message_parse_error(message, &raw, nullptr);
         const gst::Owned<GError> error(raw);
@@ -137,7 +253,10 @@ GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data)
         if (!shared.failed) { // the first error is the one that tells
             shared.failed = true;
             shared.error = text;
-            shared.post([text](MediaPipeline *o) { emit o->failed(text); });
+            shared.post([text](MediaPipeline *o) {
+                o->dumpGraph("failed");
+                emit o->failed(text);
+            });
         }
         shared.answered.notify_all();
         break;
@@ -192,30 +311,114 @@ GstPadProbeReturn onFirstData(GstPad *, GstPadProbeInfo *, gpointer data)
     return GST_PAD_PROBE_REMOVE;
 }
 
-// A picture whose frame header claims more than the budget is refused before the decoder
-// allocates it: the film fails with the service's text for a stream it cannot decode.
-GstPadProbeReturn checkPictureSize(GstPad *pad, GstPadProbeInfo *info, gpointer)
+bool withinBudget(int width, int height)
 {
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstMapInfo map;
-    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return GST_PAD_PROBE_OK;
-    }
-    const std::optional<QSize> size = jpeg::frameSize(
-        QByteArrayView(reinterpret_cast<const char *>(map.data), qsizetype(map.size)));
-    gst_buffer_unmap(buffer, &map);
     const QSize budget = MediaPipeline::kPictureBudget;
-    if (!size || (size->width() <= budget.width() && size->height() <= budget.height())) {
-        return GST_PAD_PROBE_OK; // the decoder judges what it cannot read
-    }
-    const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+    return width > 0 && height > 0 && width <= budget.width() && height <= budget.height();
+}
+
+// Stops the film where `element` stands: the service's text for a stream it cannot decode.
+void postUndecodable(GstElement *element)
+{
     gchar *text = gst_error_get_message(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE);
     GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, text);
     g_free(text);
-    gst_element_post_message(decoder.get(),
-                             gst_message_new_error(GST_OBJECT(decoder.get()), error, nullptr));
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
     g_error_free(error);
+}
+
+// A picture whose size the decoder's own header reader does not find within the budget is
+// refused before the decoder sees it, and so is one whose size it cannot read at all.
+GstPadProbeReturn checkPictureSize(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    std::optional<QSize> size;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        size = static_cast<jpeg::HeaderReader *>(data)->frameSize(
+            QByteArrayView(reinterpret_cast<const char *>(map.data), qsizetype(map.size)));
+        gst_buffer_unmap(buffer, &map);
+    }
+    if (size && withinBudget(size->width(), size->height())) {
+        return GST_PAD_PROBE_OK;
+    }
+    const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+    postUndecodable(decoder.get());
     return GST_PAD_PROBE_DROP;
+}
+
+// An allocator that gives nothing: a decoder handed it for a picture beyond the budget
+// cannot take the picture's memory, and fails instead.
+struct RefusingAllocator
+{
+    GstAllocator parent;
+};
+struct RefusingAllocatorClass
+{
+    GstAllocatorClass parent;
+};
+G_DEFINE_TYPE(RefusingAllocator, refusing_allocator, GST_TYPE_ALLOCATOR)
+
+GstMemory *refuseMemory(GstAllocator *, gsize, GstAllocationParams *)
+{
+    return nullptr;
+}
+
+void neverGiven(GstAllocator *, GstMemory *) {}
+
+void refusing_allocator_class_init(RefusingAllocatorClass *klass)
+{
+    GST_ALLOCATOR_CLASS(klass)->alloc = refuseMemory;
+    GST_ALLOCATOR_CLASS(klass)->free = neverGiven;
+}
+
+void refusing_allocator_init(RefusingAllocator *allocator)
+{
+    GST_ALLOCATOR(allocator)->mem_type = "refused";
+}
+
+// Where the decoder has read a picture's header: it announces the picture's size (its caps),
+// then asks how to allocate for it. A picture beyond the budget fails the film there: its
+// caps go no further (a refusal downstream would stop the question from being asked, and the
+// decoder would allocate by itself), and the question is answered with an allocator that
+// gives nothing, so that the decoder fails instead of taking the picture's memory.
+GstPadProbeReturn checkDecodedSize(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstCaps *caps = nullptr;
+    GstQuery *query = nullptr;
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst_event_parse_caps(event, &caps);
+    } else {
+        query = GST_PAD_PROBE_INFO_QUERY(info);
+        if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst_query_parse_allocation(query, &caps, nullptr);
+    }
+    GstVideoInfo video;
+    if (caps && gst_video_info_from_caps(&video, caps) &&
+        withinBudget(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video))) {
+        return GST_PAD_PROBE_OK;
+    }
+    if (!query) {
+        const gst::Owned<GstElement> decoder(gst_pad_get_parent_element(pad));
+        postUndecodable(decoder.get());
+        return GST_PAD_PROBE_HANDLED;
+    }
+    GstAllocator *refusing = GST_ALLOCATOR(g_object_new(refusing_allocator_get_type(), nullptr));
+    gst_object_ref_sink(refusing);
+    gst_query_add_allocation_param(query, refusing, nullptr);
+    gst_object_unref(refusing);
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void releaseHeaderReader(gpointer data)
+{
+    delete static_cast<jpeg::HeaderReader *>(data);
 }
 
 // The demuxer's first stream that the decoder takes (a Motion-JPEG video) goes to it; the
@@ -230,6 +433,15 @@ void linkVideo(GstElement *, GstPad *pad, gpointer decoder)
 
 } // namespace
 
+void refuseDecodingBeyondBudget(GstElement *decoder)
+{
+    const gst::Owned<GstPad> decoded(gst_element_get_static_pad(decoder, "src"));
+    gst_pad_add_probe(
+        decoded.get(),
+        GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM),
+        checkDecodedSize, nullptr, nullptr);
+}
+
 MediaPipeline::MediaPipeline(Kind kind) : m_kind(kind), m_shared(std::make_shared<Shared>())
 {
     m_shared->owner = this;
@@ -242,15 +454,8 @@ MediaPipeline::~MediaPipeline()
         m_shared->owner = nullptr;
         m_shared->picture.reset();
     }
-    if (!m_pipeline) {
-        return;
-    }
-    if (m_prerolled) {
-        // A pipeline that played answers at once.
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
-    } else {
-        disposeAside(m_pipeline);
+    if (m_pipeline) {
+        Disposer::instance().dispose(std::move(m_pipeline));
     }
 }
 
@@ -266,14 +471,15 @@ std::unique_ptr<MediaPipeline> MediaPipeline::open(const QString &filePath, Kind
 void MediaPipeline::build(const QString &filePath)
 {
     initGStreamer();
-    m_pipeline = gst_pipeline_new(nullptr);
-    gst_object_ref_sink(m_pipeline);
-    const auto add = [this](const char *factory) {
+    m_pipeline.reset(gst_pipeline_new(nullptr));
+    gst_object_ref_sink(m_pipeline.get());
+    GstBin *bin = GST_BIN(m_pipeline.get());
+    const auto add = [bin](const char *factory) {
         GstElement *element = gst_element_factory_make(factory, nullptr);
         if (!element) {
             throw Failure(serviceText(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN));
         }
-        gst_bin_add(GST_BIN(m_pipeline), element);
+        gst_bin_add(bin, element);
         return element;
     };
     GstElement *source = add("filesrc");
@@ -295,11 +501,10 @@ void MediaPipeline::build(const QString &filePath)
         GstElement *sink = add("appsink");
         m_sink = sink;
         // Nor can a picture beyond the budget be negotiated, whatever its coding.
-        const gst::Owned<GstCaps> caps(
-            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
-                                gst_video_format_to_string(VideoSurface::kFormat), "width",
-                                GST_TYPE_INT_RANGE, 1, kPictureBudget.width(), "height",
-                                GST_TYPE_INT_RANGE, 1, kPictureBudget.height(), nullptr));
+        const gst::Owned<GstCaps> caps(gst_caps_new_simple(
+            "video/x-raw", "format", G_TYPE_STRING, gst_video_format_to_string(kPictureFormat),
+            "width", GST_TYPE_INT_RANGE, 1, kPictureBudget.width(), "height", GST_TYPE_INT_RANGE, 1,
+            kPictureBudget.height(), nullptr));
         g_object_set(sink, "caps", caps.get(), "sync", TRUE, "max-buffers", 1u, "drop", FALSE,
                      "enable-last-sample", FALSE, nullptr);
         GstAppSinkCallbacks callbacks{};
@@ -309,8 +514,9 @@ void MediaPipeline::build(const QString &filePath)
                                    Shared::release);
         g_signal_connect(demux, "pad-added", G_CALLBACK(linkVideo), decode);
         const gst::Owned<GstPad> coded(gst_element_get_static_pad(decode, "sink"));
-        gst_pad_add_probe(coded.get(), GST_PAD_PROBE_TYPE_BUFFER, checkPictureSize, nullptr,
-                          nullptr);
+        gst_pad_add_probe(coded.get(), GST_PAD_PROBE_TYPE_BUFFER, checkPictureSize,
+                          new jpeg::HeaderReader, releaseHeaderReader);
+        refuseDecodingBeyondBudget(decode);
         linked = gst_element_link(source, demux) &&
                  gst_element_link_many(decode, convert, sink, nullptr);
         lastBeforeSink = convert;
@@ -318,7 +524,7 @@ void MediaPipeline::build(const QString &filePath)
     if (!linked) {
         throw Failure(kUnknown);
     }
-    const gst::Owned<GstBus> bus(gst_element_get_bus(m_pipeline));
+    const gst::Owned<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
     gst_bus_set_sync_handler(bus.get(), onMessage, Shared::copy(m_shared), Shared::release);
     const gst::Owned<GstPad> fed(gst_element_get_static_pad(lastBeforeSink, "src"));
     gst_pad_add_probe(fed.get(), GST_PAD_PROBE_TYPE_BUFFER, onFirstData, Shared::copy(m_shared),
@@ -327,22 +533,28 @@ void MediaPipeline::build(const QString &filePath)
 
 void MediaPipeline::preroll()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     {
         std::unique_lock lock(m_shared->mutex);
         m_shared->answered.wait_for(lock, kOpenBound,
                                     [this] { return m_shared->prerolled || m_shared->failed; });
         if (m_shared->failed) {
+            lock.unlock();
+            dumpGraph("open-failed");
             throw Failure(m_shared->error);
         }
         // No answer in time, or prerolled on an end of stream without a sample.
         if (!m_shared->prerolled || !m_shared->sawData) {
+            lock.unlock();
+            qCWarning(lcMedia, "no picture or sample within %lld ms",
+                      qlonglong(kOpenBound.count()));
+            dumpGraph("open-unanswered");
             throw Failure(kUnknown);
         }
     }
     m_prerolled = true;
     gint64 duration = 0;
-    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+    if (gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration) && duration > 0) {
         m_durationMs = duration / GST_MSECOND;
     }
     if (m_sink) {
@@ -359,19 +571,27 @@ void MediaPipeline::preroll()
     }
 }
 
+void MediaPipeline::dumpGraph(const char *what) const
+{
+    // Written only where GST_DEBUG_DUMP_DOT_DIR names a folder, as GStreamer's own tools do.
+    const QByteArray name = QByteArrayLiteral("quelvaro-media-") + what;
+    GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline.get()), GST_DEBUG_GRAPH_SHOW_ALL,
+                                      name.constData());
+}
+
 void MediaPipeline::play()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
 }
 
 void MediaPipeline::pause()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
 }
 
 void MediaPipeline::seek(qint64 ms)
 {
-    gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+    gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             qMax<qint64>(0, ms) * GST_MSECOND);
 }
@@ -379,10 +599,21 @@ void MediaPipeline::seek(qint64 ms)
 qint64 MediaPipeline::position() const
 {
     gint64 at = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &at) || at < 0) {
+    if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
         return 0;
     }
     return at / GST_MSECOND;
+}
+
+qint64 MediaPipeline::pictureTime(GstSample *picture)
+{
+    GstBuffer *buffer = picture ? gst_sample_get_buffer(picture) : nullptr;
+    const GstSegment *segment = picture ? gst_sample_get_segment(picture) : nullptr;
+    if (!buffer || !segment || !GST_BUFFER_PTS_IS_VALID(buffer)) {
+        return -1;
+    }
+    const guint64 at = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return at == GST_CLOCK_TIME_NONE ? -1 : qint64(at / GST_MSECOND);
 }
 
 gst::Owned<GstSample> MediaPipeline::takePicture()

@@ -14,6 +14,8 @@
 
 #include "gstowned.h"
 
+#include <gst/video/video.h>
+
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -35,6 +37,10 @@ public:
 
     // How long `open` waits for a medium to show that it plays.
     static const std::chrono::milliseconds kOpenBound;
+    // The pixel format a film's pictures are decoded to: Qt's 32-bit 0xffRRGGBB words, which a
+    // QImage of Format_RGB32 wraps without a copy.
+    static constexpr GstVideoFormat kPictureFormat =
+        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? GST_VIDEO_FORMAT_BGRx : GST_VIDEO_FORMAT_xRGB;
     // The largest picture a film may decode to: far more than any panel of the program
     // shows, and a bound on the memory a hostile film can take.
     static constexpr QSize kPictureBudget{2048, 2048};
@@ -43,7 +49,14 @@ public:
     // pipeline's first error, or "Unknown error code" when it gives none or no answer in
     // time. Nothing is left behind.
     static std::unique_ptr<MediaPipeline> open(const QString &filePath, Kind kind);
+    // The pipeline goes to the disposer (below), which stops it and gives it back.
     ~MediaPipeline() override;
+
+    // Loads the media service (its plugin registry) on the disposer's thread, so that the first
+    // Open finds it ready.
+    static void warmUp();
+    // Waits until the disposer has given back every pipeline handed to it so far (for tests).
+    static void waitForDisposals();
 
     void play();
     void pause();
@@ -55,6 +68,11 @@ public:
     qint64 frameDuration() const { return m_frameMs; }
     // The latest picture arrived since the last call, or null: older ones are dropped.
     gst::Owned<GstSample> takePicture();
+    // Where in the medium a picture of this pipeline lies (its stream time), or -1.
+    static qint64 pictureTime(GstSample *picture);
+    // The pipeline's graph, as a file in GST_DEBUG_DUMP_DOT_DIR when that is set, named after
+    // what befell it; nothing otherwise (a failure's trace, see README).
+    void dumpGraph(const char *what) const;
 
 signals:
     void ended();
@@ -71,13 +89,18 @@ private:
     void preroll();
 
     Kind m_kind;
-    GstElement *m_pipeline = nullptr; // owned; given back in the destructor
-    GstElement *m_sink = nullptr;     // a film's sink, the pipeline's
+    gst::Owned<GstElement> m_pipeline; // to the disposer in the destructor
+    GstElement *m_sink = nullptr;      // a film's sink, the pipeline's
     std::shared_ptr<Shared> m_shared;
     qint64 m_durationMs = 0;
     qint64 m_frameMs = 100;
     bool m_prerolled = false;
 };
+
+// The check that stands after a film decoder's own reading of a picture's header: when it
+// asks how to allocate for a picture beyond the budget, the film fails with the service's
+// text for a stream it cannot decode, and the decoder is given no memory for the picture.
+void refuseDecodingBeyondBudget(GstElement *decoder);
 
 // The media service's own text for an error of its kind (the texts of GStreamer's
 // GST_RESOURCE_ERROR and GST_STREAM_ERROR domains), "Unknown error code" for none.

@@ -145,6 +145,7 @@ void MediaPlayer::close()
     }
     m_pipeline.reset();
     delete m_surface;
+    m_shownAt = -1;
     m_playing = false;
     m_atEnd = false;
     m_paused = false;
@@ -176,7 +177,9 @@ void MediaPlayer::previous()
 void MediaPlayer::step(int frames)
 {
     requireOpen();
-    const qint64 from = position();
+    // From the picture on screen: the position the service reports runs on from it while the
+    // film plays and the sink waits, and lags it as the film halts.
+    const qint64 from = m_shownAt >= 0 ? m_shownAt : position();
     m_pipeline->pause();
     m_pipeline->seek(qBound<qint64>(0, from + frames * m_pipeline->frameDuration(), length()));
     m_playing = false;
@@ -219,16 +222,23 @@ void MediaPlayer::onFailed(const QString &text)
     guard([&] { throw Failure(text); });
 }
 
+void warmUpMedia()
+{
+    MediaPipeline::warmUp();
+}
+
 void MediaPlayer::onPicture()
 {
     if (!m_pipeline) {
         return;
     }
     gst::Owned<GstSample> picture = m_pipeline->takePicture();
-    if (!m_surface) {
+    if (!m_surface || !picture) {
         return;
     }
+    const qint64 at = MediaPipeline::pictureTime(picture.get());
     m_surface->setPicture(std::move(picture));
+    m_shownAt = at;
     if (m_played && m_surface->hasPicture() && !m_surface->isVisible()) {
         m_surface->show();
         m_surface->raise();

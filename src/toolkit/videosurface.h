@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gstowned.h"
+#include "mediapipeline.h"
 
 #include <QImage>
 #include <QWidget>
@@ -19,9 +20,8 @@ public:
     explicit VideoSurface(QWidget *panel);
     ~VideoSurface() override;
 
-    // The pixel format the surface paints without a copy: Qt's 32-bit 0xffRRGGBB words.
-    static constexpr GstVideoFormat kFormat =
-        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? GST_VIDEO_FORMAT_BGRx : GST_VIDEO_FORMAT_xRGB;
+    // The pixel format the surface paints without a copy: the one films are decoded to.
+    static constexpr GstVideoFormat kFormat = MediaPipeline::kPictureFormat;
 
     // Takes the picture (of kFormat) for the next paint; a sample that is not one is
     // ignored.

@@ -11,8 +11,12 @@
 #   faultwalk.sh PROGRAM
 # A film or a motif is also replaced by what no file of its kind should be: a named pipe, a link
 # to a device, 1 GB of nothing after its RIFF header, and for a film 2 million empty chunks and
-# frames claiming 8000 x 8000; each must get its box within the media's bound of 2 s (and two
-# seconds for a loaded machine) from the reader's action: the window frozen no longer.
+# frames claiming 8000 x 8000, and frames claiming 30000 x 30000 behind three stray bytes before
+# their frame header, from the first frame or from the fourth; each must get its box within the
+# media's bound of 2 s (and two seconds for a loaded machine) from the reader's action: the
+# window frozen no longer. A film whose frames claim a size beyond the budget must also leave
+# the program's peak memory within what a picture of the budget takes (150 MB over the same
+# path with the film whole).
 # FAULTWALK_ONLY, an extended regular expression, runs the cases whose "FILE DAMAGE" it matches;
 # FAULTWALK_SHARD=I/N runs every Nth case from the Ith (from 0), so that shards run side by side.
 set -euo pipefail
@@ -58,7 +62,8 @@ uses=(
 )
 damages=(missing empty "cut to half" garbage)
 hostile=("named pipe" "link to a device" "1 GB of nothing")
-hostile_films=("2 million empty chunks" "frames of 8000 x 8000")
+hostile_films=("2 million empty chunks" "frames of 8000 x 8000" "stray bytes, first frame on"
+  "stray bytes, fourth frame on")
 shard=${FAULTWALK_SHARD:-0/1}
 
 [ "${#uses[@]}" = 41 ] || xs_fail "the table lists ${#uses[@]} files, not 41"
@@ -177,6 +182,13 @@ box_is_right() {
   esac
 }
 
+# The film window, when it is up: its id in film.
+film_window_up() {
+  film=$(xs_windows_named "^Filmato" | head -n 1)
+  [ -n "$film" ]
+}
+film_window_gone() { ! film_window_up; }
+
 # ----- the content -----
 
 # The build's content, linked file by file; a case's copy has its one damaged file of its own.
@@ -203,10 +215,48 @@ damage() {
       else printf 'RIFF\xf8\xff\xff\x3fWAVE' >"$path"; fi
       truncate -s 1G "$path"
       ;;
-    "2 million empty chunks" | "frames of 8000 x 8000")
+    "2 million empty chunks" | "frames of 8000 x 8000" | "stray bytes, "*)
       /usr/bin/python3 -c 'import struct, sys
 film = bytearray(open(sys.argv[1], "rb").read())
-if sys.argv[2].startswith("2 million"):
+
+def chunks(data, begin):
+    at = begin
+    while at + 8 <= len(data):
+        size = struct.unpack_from("<I", data, at + 4)[0]
+        yield bytes(data[at : at + 4]), data[at + 8 : at + 8 + size]
+        at += 8 + size + (size & 1)
+
+def chunk(name, data):
+    return name + struct.pack("<I", len(data)) + data + b"\0" * (len(data) & 1)
+
+# Three stray bytes before the frame header, which claims 30000 x 30000, in each frame from the
+# first (or the fourth): the chunks, the lists and the index laid out again for their lengths.
+def stray(frame, number, first):
+    if number < first:
+        return frame
+    at = frame.find(b"\xff\xc0")
+    struct.pack_into(">HH", frame, at + 5, 30000, 30000)
+    return frame[:at] + b"\x01\x02\x03" + frame[at:]
+
+if sys.argv[2].startswith("stray"):
+    first = 0 if "first" in sys.argv[2] else 3
+    body, index, number = b"", b"", 0
+    for name, data in chunks(film, 12):
+        if name == b"LIST" and data[:4] == b"movi":
+            movi = b"movi"
+            for inner, frame in chunks(data, 4):
+                if inner in (b"00dc", b"00db"):
+                    frame = stray(bytearray(frame), number, first)
+                    number += 1
+                index += inner + struct.pack("<III", 0x10, len(movi), len(frame))
+                movi += chunk(inner, bytes(frame))
+            body += chunk(b"LIST", movi)
+        elif name == b"idx1":
+            body += chunk(b"idx1", index)
+        else:
+            body += chunk(name, bytes(data))
+    film = b"RIFF" + struct.pack("<I", len(body) + 4) + b"AVI " + body
+elif sys.argv[2].startswith("2 million"):
     movi = film.index(b"movi")
     film = film[: movi + 4] + b"JUNK\0\0\0\0" * 2_000_000
     struct.pack_into("<I", film, 4, len(film) - 8)
@@ -292,6 +342,19 @@ for use in "${uses[@]}"; do
       esac
     fi
     acted_at=$(date +%s%N)
+    later=""
+    if [ "$how" = "stray bytes, fourth frame on" ]; then
+      # The film opens whole and fails at its fourth picture, once it plays: in the film window
+      # by its Play button, the first of the bar's seven from 16,352 (the Kepler window plays
+      # its films by itself).
+      later=1
+      if [ "$action" != "link:Le tre leggi di Keplero" ]; then
+        xs_wait "the film window" 15 film_window_up
+        xs_geometry "$film"
+        xs_click_into "$film" $((16 + 400 / 14)) $((352 + 33 / 2))
+        acted_at=$(date +%s%N)
+      fi
+    fi
     xs_wait "the error box for $written" 15 one_box_answered
     if [ "$action" != - ] && [[ " ${hostile[*]} ${hostile_films[*]} " == *" $how "* ]]; then
       # From the reader's action to the box: how long the window could not answer.
@@ -300,7 +363,13 @@ for use in "${uses[@]}"; do
       [ "$waited" -le $((4000 * xs_patience)) ] ||
         case_failed "the box came $waited ms after the reader's action"
     fi
-    if [ "$kind" = film ] && [ -n "$(xs_windows_named "^(Filmato|Le tre Leggi di Keplero)")" ]; then
+    if [ -n "$later" ]; then
+      # The film window stays, its film stopped; Escape closes it, as it closes a dialog.
+      if film_window_up; then
+        xdotool key Escape
+        xs_until 5 film_window_gone || case_failed "the film window did not close on Escape"
+      fi
+    elif [ "$kind" = film ] && [ -n "$(xs_windows_named "^(Filmato|Le tre Leggi di Keplero)")" ]; then
       case_failed "a film window came up for a film that failed"
     fi
     # Still usable: another page, whole. A key pressed as a box comes up goes to the box, so
@@ -313,7 +382,8 @@ for use in "${uses[@]}"; do
     done
     [ -n "$shown" ] || case_failed "page $other is not shown whole after the box"
     # No other box: the one the file must get, once; for a motif also, once, the music's next
-    # tick failing on the player that the failed command left closed.
+    # tick failing on the player that the failed command left closed, and for a Kepler film
+    # that failed while it played, once, the window's next tick playing it again.
     right=0 ticks=0
     for box in "${boxes[@]}"; do
       if [ "$right" = 0 ] && box_is_right "$written" "$kind" "$box"; then
@@ -321,12 +391,22 @@ for use in "${uses[@]}"; do
       elif [ "$kind" = motif ] && [ "$ticks" = 0 ] && [ "$box" = "quelvaro|No MCI device open." ]
       then
         ticks=1
+      elif [ -n "$later" ] && [ "$action" = "link:Le tre leggi di Keplero" ] && [ "$ticks" = 0 ] &&
+        box_is_right "$written" "$kind" "$box"; then
+        # The Kepler window's next tick playing the film its error stopped: it fails the same way.
+        ticks=1
       else
         right=wrong
       fi
     done
     [ "$right" = 1 ] || case_failed "the boxes say: ${boxes[*]}"
     kill -0 "$xs_program_pid" 2>/dev/null || xs_fail "the program ended"
+    if [ "$kind" = film ] && [[ "$how" =~ ^(frames of|stray bytes) ]]; then
+      peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$xs_program_pid/status")
+      echo "e2e faults: $file $how: the program's peak memory $peak MB"
+      [ "$peak" -le 150 ] ||
+        case_failed "the program's peak memory was $peak MB, beyond 150 MB"
+    fi
     xs_stop "$xs_program_pid"
     xs_program_pid=""
   done

@@ -7,7 +7,10 @@
 #include "jpegsize.h"
 #include "mediapipeline.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -15,13 +18,17 @@
 #include <gst/gst.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using toolkit::MediaPlayer;
 using toolkit::PlayerBar;
 using Button = PlayerBar::Button;
 
 namespace {
+
+constexpr int kGreyStep = 22; // between the greys of the film whose frames tell their index
 
 // A small Motion-JPEG AVI made by the media service itself, of its test source's pattern
 // with `pattern` as the source's further properties. The frames are turned into Y'CbCr as
@@ -83,6 +90,102 @@ QByteArray claimingSize(QByteArray film, int width, int height, int from = 0)
     return film;
 }
 
+// `film` (a Motion-JPEG AVI) with each frame's bytes passed through `change` (given the
+// frame's index), its chunks, lists and index laid out again for the frames' new lengths.
+QByteArray withFrames(const QByteArray &film,
+                      const std::function<QByteArray(int, QByteArray)> &change)
+{
+    const auto u32 = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(film.constData() + at);
+    };
+    const auto chunk = [](const QByteArray &id, const QByteArray &data) {
+        QByteArray out = id;
+        out.resize(8);
+        qToLittleEndian<quint32>(quint32(data.size()), out.data() + 4);
+        return out + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    QByteArray body;
+    QByteArray index;
+    for (qsizetype at = 12; at + 8 <= film.size();) {
+        const QByteArray id = film.mid(at, 4);
+        const qsizetype size = u32(at + 4);
+        const QByteArray data = film.mid(at + 8, size);
+        if (id == "LIST" && data.startsWith("movi")) {
+            QByteArray movi("movi");
+            int frame = 0;
+            for (qsizetype in = 4; in + 8 <= data.size();) {
+                const QByteArray inner = data.mid(in, 4);
+                const qsizetype length = qFromLittleEndian<quint32>(data.constData() + in + 4);
+                QByteArray bytes = data.mid(in + 8, length);
+                if (inner == "00dc" || inner == "00db") {
+                    bytes = change(frame++, bytes);
+                }
+                QByteArray entry = inner + QByteArray(12, '\0');
+                qToLittleEndian<quint32>(0x10, entry.data() + 4);
+                qToLittleEndian<quint32>(quint32(movi.size()), entry.data() + 8);
+                qToLittleEndian<quint32>(quint32(bytes.size()), entry.data() + 12);
+                index += entry;
+                movi += chunk(inner, bytes);
+                in += 8 + length + (length % 2);
+            }
+            body += chunk("LIST", movi);
+        } else if (id == "idx1") {
+            body += chunk("idx1", index);
+        } else {
+            body += chunk(id, data);
+        }
+        at += 8 + size + (size % 2);
+    }
+    QByteArray riff("RIFF\0\0\0\0AVI ", 12);
+    qToLittleEndian<quint32>(quint32(body.size() + 4), riff.data() + 4);
+    return riff + body;
+}
+
+// A JPEG picture claiming `width` x `height` in its frame header, with `stray` bytes (none
+// of them a marker's 0xff) put before the marker `before` (0xc0, its frame header; 0xdb, its
+// first quantisation table).
+QByteArray strayBytes(QByteArray picture, int stray, uchar before, int width, int height)
+{
+    const qsizetype sof = picture.indexOf("\xff\xc0");
+    qToBigEndian<quint16>(quint16(height), picture.data() + sof + 5);
+    qToBigEndian<quint16>(quint16(width), picture.data() + sof + 7);
+    const qsizetype at = picture.indexOf(QByteArray("\xff") + char(before));
+    return picture.insert(at, QByteArray("\x01\x02\x03\x04\x05\x06\x07", stray));
+}
+
+// The first picture of a Motion-JPEG AVI.
+QByteArray firstPicture(const QByteArray &film)
+{
+    QByteArray out;
+    withFrames(film, [&](int frame, QByteArray bytes) {
+        if (frame == 0) {
+            out = bytes;
+        }
+        return bytes;
+    });
+    return out;
+}
+
+// The largest resident memory of this process since the last call, in MB (the kernel's
+// high-water mark, reset by each call).
+qint64 peakMegabytesSinceLast()
+{
+    qint64 peak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                peak = line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+            }
+        }
+    }
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) {
+        reset.write("5");
+    }
+    return peak;
+}
+
 // The bar of the film window: the seven buttons without Record and Eject.
 PlayerBar *sevenButtons(QWidget *parent, MediaPlayer *player)
 {
@@ -106,11 +209,29 @@ QString enabledButtons(const PlayerBar &bar)
 
 } // namespace
 
+// What the media's logging category says, kept while it is installed.
+QStringList traced;
+void keepTrace(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArrayView(context.category) == "quelvaro.media") {
+        traced.append(message);
+    }
+}
+
 class TestMedia : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_oldCwd;
+    QString m_graphs = m_dir.filePath(QStringLiteral("graphs"));
+
+public:
+    // Where the service writes a failed pipeline's graph; read as it starts.
+    TestMedia()
+    {
+        QDir().mkpath(m_graphs);
+        qputenv("GST_DEBUG_DUMP_DOT_DIR", QFile::encodeName(m_graphs));
+    }
 
 private slots:
     void initTestCase()
@@ -154,6 +275,32 @@ private slots:
         vast.close();
         fixture::writeFile(QStringLiteral("moovie/enorme.avi"), claimingSize(bytes, 8000, 8000));
         fixture::writeFile(QStringLiteral("moovie/poi.avi"), claimingSize(bytes, 8000, 8000, 3));
+        // Ten frames, each of its own grey: frame i is kGreyStep * (i + 1) all over.
+        fixture::writeFile(QStringLiteral("moovie/grigi.avi"),
+                           withFrames(bytes, [](int frame, const QByteArray &) {
+                               QImage grey(64, 48, QImage::Format_RGB32);
+                               grey.fill(QColor::fromRgb(kGreyStep * (frame + 1),
+                                                         kGreyStep * (frame + 1),
+                                                         kGreyStep * (frame + 1)));
+                               QByteArray jpeg;
+                               QBuffer out(&jpeg);
+                               out.open(QIODevice::WriteOnly);
+                               grey.save(&out, "JPEG", 95);
+                               return jpeg;
+                           }));
+        // Stray bytes before a header, which a walk of the markers could not pass, from the
+        // first picture or from the fourth.
+        const auto stray = [&](const char *name, int from, int count, uchar before, int side) {
+            fixture::writeFile(
+                QString::fromLatin1(name), withFrames(bytes, [=](int frame, QByteArray picture) {
+                    return frame < from ? picture : strayBytes(picture, count, before, side, side);
+                }));
+        };
+        stray("moovie/stray3.avi", 0, 3, 0xc0, 30000);
+        stray("moovie/stray1.avi", 0, 1, 0xc0, 16000);
+        stray("moovie/stray7.avi", 0, 7, 0xdb, 8000);
+        stray("moovie/poi3.avi", 3, 3, 0xc0, 30000);
+        stray("moovie/poi5.avi", 3, 5, 0xdb, 16000);
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
@@ -260,33 +407,159 @@ private slots:
         QVERIFY(!player.isOpen());
     }
 
-    // The size a film's picture claims, read before it is decoded.
+    // The size a film's picture claims, as the decoder reads it, before it is decoded.
     void aPicturesClaimedSize_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QSize>("size"); // invalid: none found
-        const QByteArray soi("\xff\xd8", 2);
-        const QByteArray app0("\xff\xe0\x00\x04\x00\x00", 6);
-        const QByteArray dht("\xff\xc4\x00\x03\x00", 5);
-        const QByteArray sof0("\xff\xc0\x00\x11\x08\x1f\x40\x00\x40", 9); // 64 x 8000
-        const QByteArray sof2("\xff\xc2\x00\x11\x08\x00\x30\x1f\x40", 9); // 8000 x 48
-        const QByteArray sos("\xff\xda\x00\x08", 4);
-        QTest::newRow("baseline") << soi + app0 + sof0 << QSize(64, 8000);
-        QTest::newRow("progressive, after a table and fill")
-            << soi + "\xff" + dht + sof2 << QSize(8000, 48);
-        QTest::newRow("not a JPEG") << app0 + sof0 << QSize();
-        QTest::newRow("scan before any frame header") << soi + sos + sof0 << QSize();
-        QTest::newRow("cut inside the frame header") << soi + sof0.left(7) << QSize();
-        QTest::newRow("a segment running past the end")
-            << soi + QByteArray("\xff\xe0\xff\xff", 4) << QSize();
-        QTest::newRow("a length below its own two bytes")
-            << soi + QByteArray("\xff\xe0\x00\x01", 4) << QSize();
+        QTest::addColumn<QSize>("size"); // invalid: none can be read, and it is refused
+        QFile film(QStringLiteral("moovie/prova.avi"));
+        QVERIFY(film.open(QIODevice::ReadOnly));
+        const QByteArray picture = firstPicture(film.readAll());
+        QVERIFY(picture.startsWith("\xff\xd8"));
+        const qsizetype scan = picture.indexOf("\xff\xda");
+        QVERIFY(scan > 0);
+        QTest::newRow("as made") << picture << QSize(64, 48);
+        QTest::newRow("claiming 8000 x 8000")
+            << strayBytes(picture, 0, 0xc0, 8000, 8000) << QSize(8000, 8000);
+        for (const int stray : {1, 3, 7}) {
+            QTest::addRow("%d stray bytes before its frame header", stray)
+                << strayBytes(picture, stray, 0xc0, 30000, 30000) << QSize(30000, 30000);
+        }
+        QTest::newRow("3 stray bytes before its first table")
+            << strayBytes(picture, 3, 0xdb, 16000, 16000) << QSize(16000, 16000);
+        QTest::newRow("cut before its scan") << picture.left(scan) << QSize();
+        QTest::newRow("not a JPEG") << QByteArray(600, '\x5a') << QSize();
+        QTest::newRow("nothing") << QByteArray() << QSize();
+        QByteArray runsOn = picture;
+        runsOn[picture.indexOf("\xff\xc0") + 3] = '\xff'; // a frame header longer than all
+        QTest::newRow("a frame header running past the end") << runsOn << QSize();
     }
     void aPicturesClaimedSize()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, size);
-        QCOMPARE(toolkit::jpeg::frameSize(bytes).value_or(QSize()), size);
+        toolkit::jpeg::HeaderReader reader;
+        QCOMPARE(reader.frameSize(bytes).value_or(QSize()), size);
+        QCOMPARE(reader.frameSize(bytes).value_or(QSize()), size); // the reader is reused
+    }
+
+    // Films whose pictures slip stray bytes before their headers claim a vast size: each is
+    // refused within the memory a picture of the budget takes, and ends in a box, whether the
+    // first picture claims it (Open fails) or a later one (the film stops while it plays).
+    void strayBytesSlipNothingPast_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("3 before the frame header, first picture, 30000 x 30000")
+            << "moovie\\stray3.avi" << false;
+        QTest::newRow("1 before the frame header, first picture, 16000 x 16000")
+            << "moovie\\stray1.avi" << false;
+        QTest::newRow("7 before the first table, first picture, 8000 x 8000")
+            << "moovie\\stray7.avi" << false;
+        QTest::newRow("3 before the frame header, fourth picture on, 30000 x 30000")
+            << "moovie\\poi3.avi" << true;
+        QTest::newRow("5 before the first table, fourth picture on, 16000 x 16000")
+            << "moovie\\poi5.avi" << true;
+    }
+    void strayBytesSlipNothingPast()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        gchar *text = gst_error_get_message(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE);
+        const QString undecodable = QString::fromUtf8(text);
+        g_free(text);
+        RecordingResponder boxes;
+        QWidget panel;
+        panel.resize(200, 150);
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        player.setDisplay(&panel);
+        player.setFileName(file);
+        peakMegabytesSinceLast();
+        const QString failure = failureOf([&] { player.open(); });
+        if (opens) {
+            QCOMPARE(failure, QString());
+            player.play();
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 5000);
+            QCOMPARE(boxes.boxes.first().text, undecodable);
+            QVERIFY(!player.isPlaying());
+        } else {
+            QCOMPARE(failure, undecodable);
+            QVERIFY(!player.isOpen());
+        }
+        player.close();
+        const qint64 peak = peakMegabytesSinceLast();
+        qInfo("peak resident memory %lld MB", peak);
+        QVERIFY2(peak < 150, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
+
+    // The check that stands after the decoder's own reading of a header, tried alone on a
+    // decoder that no earlier check guards, in front of what refuses a picture beyond the
+    // budget downstream (a refusal that alone would not keep the decoder from allocating):
+    // the picture fails there, and the decoder takes none of its memory.
+    void theDecoderIsRefusedMemoryBeyondTheBudget()
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("moovie/stray3.avi"));
+        const QByteArray description =
+            QStringLiteral(
+                "filesrc location=\"%1\" ! avidemux ! jpegdec name=decoder ! videoconvert "
+                "! video/x-raw,width=[1,2048],height=[1,2048] ! fakesink")
+                .arg(path)
+                .toUtf8();
+        GError *error = nullptr;
+        const toolkit::gst::Owned<GstElement> pipeline(
+            gst_parse_launch(description.constData(), &error));
+        QVERIFY2(pipeline, error ? error->message : "");
+        const toolkit::gst::Owned<GstElement> decoder(
+            gst_bin_get_by_name(GST_BIN(pipeline.get()), "decoder"));
+        toolkit::refuseDecodingBeyondBudget(decoder.get());
+        peakMegabytesSinceLast();
+        gst_element_set_state(pipeline.get(), GST_STATE_PAUSED);
+        const toolkit::gst::Owned<GstBus> bus(gst_element_get_bus(pipeline.get()));
+        const toolkit::gst::Owned<GstMessage> message(
+            gst_bus_timed_pop_filtered(bus.get(), 10 * GST_SECOND,
+                                       GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
+        QVERIFY(message);
+        QCOMPARE(GST_MESSAGE_TYPE(message.get()), GST_MESSAGE_ERROR);
+        QCOMPARE(GST_MESSAGE_SRC(message.get()), GST_OBJECT(decoder.get()));
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        const qint64 peak = peakMegabytesSinceLast();
+        qInfo("peak resident memory %lld MB", peak);
+        QVERIFY2(peak < 150, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
+
+    // Silent by default; with the category turned on by Qt's logging rules, each error is
+    // logged with its debug string and the element that posted it, and the failed pipeline's
+    // graph lies where GST_DEBUG_DUMP_DOT_DIR says.
+    void aFailureIsTracedWhenAskedFor()
+    {
+        QDir graphs(m_graphs);
+        for (const QString &f : graphs.entryList(QDir::Files)) {
+            QVERIFY(graphs.remove(f));
+        }
+        traced.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepTrace);
+        MediaPlayer player(nullptr);
+        player.setFileName(QStringLiteral("Audio\\rumore.wav"));
+        const QString quiet = failureOf([&] { player.open(); });
+        const QStringList byDefault = traced;
+        QLoggingCategory::setFilterRules(QStringLiteral("quelvaro.media.warning=true"));
+        const QString loud = failureOf([&] { player.open(); });
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+
+        QVERIFY(!quiet.isEmpty());
+        QCOMPARE(loud, quiet);
+        QCOMPARE(byDefault, QStringList());
+        // The warnings of the way (no sound server here, say) are traced too, and so is what
+        // a pipeline of an earlier test still says as it is stopped.
+        const auto told = [&](const QString &line) {
+            return line.startsWith(QStringLiteral("error from /GstPipeline:")) &&
+                   line.contains(quiet) && line.contains(QStringLiteral(".c("));
+        };
+        QVERIFY2(std::any_of(traced.cbegin(), traced.cend(), told),
+                 qPrintable(traced.join(QLatin1Char('\n'))));
+        QVERIFY2(graphs.entryList({QStringLiteral("*quelvaro-media-open-failed.dot")}).size() == 2,
+                 qPrintable(graphs.entryList().join(QLatin1Char(' '))));
     }
 
     void playsToTheEndAndRewindsOnPlay()
@@ -425,6 +698,53 @@ private slots:
             }
         }
         QCOMPARE(x, width); // the whole bar
+    }
+
+    // Step and Back move one frame from the frame on screen, after Pause, after Stop, and
+    // after each other.
+    void stepAndBackMoveOneFrameFromTheOneShown()
+    {
+        QWidget panel;
+        panel.resize(200, 150);
+        panel.show();
+        MediaPlayer player(nullptr, MediaPlayer::Device::AviVideo);
+        player.setDisplay(&panel);
+        player.setFileName(QStringLiteral("moovie\\grigi.avi"));
+        player.open();
+        QWidget *surface = nullptr;
+        // The index of the frame drawn, by its grey.
+        const auto shown = [&] {
+            const QColor c = surface->grab().toImage().pixelColor(32, 24);
+            return int(std::lround(c.green() / double(kGreyStep))) - 1;
+        };
+        // Each halt (Pause, or Stop) in turn, a few frames into the film.
+        for (const bool paused : {true, false}) {
+            player.previous();
+            if (surface) { // back at the first frame before playing again
+                QTRY_COMPARE_WITH_TIMEOUT(shown(), 0, 3000);
+            }
+            player.play();
+            QTRY_VERIFY_WITH_TIMEOUT((surface = panel.findChild<QWidget *>()) &&
+                                         surface->isVisible() && shown() >= 3,
+                                     5000);
+            if (paused) {
+                player.pause();
+            } else {
+                player.stop();
+            }
+            QTest::qWait(300); // the halt settles on the picture it shows
+            const int halted = shown();
+            QVERIFY2(halted >= 3 && halted <= 8, qPrintable(QString::number(halted)));
+            player.step(1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted + 1, 3000);
+            player.step(-1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted, 3000);
+            player.step(-1);
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), halted - 1, 3000);
+            QTest::qWait(200);
+            QCOMPARE(shown(), halted - 1); // and rests there
+        }
+        player.close();
     }
 
     void videoIsDrawnInItsOwnColours()

@@ -102,6 +102,7 @@ private:
     bool m_paused = false;
     bool m_played = false; // since it was opened: its pictures are shown from then on
     QString m_broken;      // the error that stopped it while it played
+    qint64 m_shownAt = -1; // where in the medium the picture on screen lies, in ms
 };
 
 // Loads the media service (its plugin registry) on a thread of its own, so that the first
