@@ -100,7 +100,7 @@ void MediaPlayer::play()
 {
     requireOpen();
     if (!m_broken.isNull()) {
-        throw Failure(m_broken);
+        throw Failure(m_broken, this);
     }
     if (m_atEnd) {
         m_atEnd = false;
@@ -216,7 +216,7 @@ void MediaPlayer::onFailed(const QString &text)
     m_playing = false;
     m_paused = false;
     emit stateChanged();
-    guard([&] { throw Failure(text); });
+    postFailure(Failure(text, this));
 }
 
 void MediaPlayer::onPicture()

@@ -68,21 +68,6 @@ QString failureOf(const std::function<void()> &f)
     return QString();
 }
 
-// `film` with the size its JPEG frames claim set to `width` x `height`, from the frame
-// numbered `from` on.
-QByteArray claimingSize(QByteArray film, int width, int height, int from = 0)
-{
-    int frame = 0;
-    for (qsizetype at = film.indexOf("\xff\xc0"); at >= 0 && at + 9 <= film.size();
-         at = film.indexOf("\xff\xc0", at + 2)) {
-        if (frame++ >= from) {
-            qToBigEndian<quint16>(quint16(height), film.data() + at + 5);
-            qToBigEndian<quint16>(quint16(width), film.data() + at + 7);
-        }
-    }
-    return film;
-}
-
 // The bar of the film window: the seven buttons without Record and Eject.
 PlayerBar *sevenButtons(QWidget *parent, MediaPlayer *player)
 {
@@ -152,8 +137,10 @@ private slots:
         vast.write(riff);
         QVERIFY(vast.resize(qint64(1) << 30)); // sparse: a RIFF header, then nothing
         vast.close();
-        fixture::writeFile(QStringLiteral("moovie/enorme.avi"), claimingSize(bytes, 8000, 8000));
-        fixture::writeFile(QStringLiteral("moovie/poi.avi"), claimingSize(bytes, 8000, 8000, 3));
+        fixture::writeFile(QStringLiteral("moovie/enorme.avi"),
+                           fixture::claimingSize(bytes, 8000, 8000));
+        fixture::writeFile(QStringLiteral("moovie/poi.avi"),
+                           fixture::claimingSize(bytes, 8000, 8000, 3));
     }
     void cleanupTestCase() { QDir::setCurrent(m_oldCwd); }
 
