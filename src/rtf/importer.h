@@ -140,6 +140,8 @@ public:
     }
 
     void run();
+    // Whether the file ended inside a group nested in the document's own (after `run`).
+    bool cut() const { return m_cut; }
 
 private:
     State &st() { return m_states.back(); }
@@ -222,6 +224,7 @@ private:
     int m_skipChars = 0;
     bool m_done = false;
     bool m_ended = false;
+    bool m_cut = false;
 
     // document-wide settings
     int m_docCodepage = 1252;

@@ -986,10 +986,11 @@ void Importer::finishStyleEntry(qsizetype depth)
 
 void Importer::finish()
 {
-    // Whatever is still open at the end is closed as if the braces were there.
-    // The text state of the deepest open group ends the document.
+    // Whatever is still open at the end is closed as if the braces were there: every group,
+    // with what its destination does at its end, and then the document's own.
+    m_cut = !m_ended && depth() + m_overflow > 2;
     m_overflow = 0;
-    while (!m_ended && depth() > 2 && st().dest != Dest::Text)
+    while (!m_ended && depth() > 2)
         popState();
     if (!m_ended)
         endOfDocument();
@@ -1054,27 +1055,32 @@ void Importer::emitFootnotes()
 
 namespace {
 
-// The bytes from the opening brace of an RTF file, or nothing when they are not RTF.
-QByteArrayView rtfStart(QByteArrayView bytes)
+// Where an RTF document begins: at "{\\rtf", past the whitespace before it; -1 when the
+// bytes are no RTF document.
+qsizetype documentStart(QByteArrayView bytes)
 {
     qsizetype i = 0;
-    while (i < bytes.size() &&
-           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+    while (i < bytes.size() && QByteArrayView(" \t\r\n").contains(bytes[i]))
         ++i;
-    const QByteArrayView rest = bytes.sliced(i);
-    return rest.startsWith("{\\rtf") ? rest : QByteArrayView();
+    return bytes.sliced(i).startsWith("{\\rtf") ? i : -1;
 }
 
 } // namespace
 
-void read(QByteArrayView bytes, QTextDocument &doc)
+bool isDocument(QByteArrayView bytes)
+{
+    return documentStart(bytes) >= 0;
+}
+
+Reading read(QByteArrayView bytes, QTextDocument &doc)
 {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
+    Reading reading = Reading::NotRtf;
     if (!bytes.isEmpty()) {
-        const QByteArrayView rtfBytes = rtfStart(bytes);
-        if (rtfBytes.isEmpty()) {
+        const qsizetype start = documentStart(bytes);
+        if (start < 0) {
             // Not RTF at all: the bytes as plain Windows-1252 text, as a rich-text control
             // shows them.
             QString text = Codepage::get(1252).decode(bytes);
@@ -1083,12 +1089,14 @@ void read(QByteArrayView bytes, QTextDocument &doc)
         } else {
             QTextCursor edit(&doc);
             edit.beginEditBlock();
-            Importer importer(rtfBytes, doc);
+            Importer importer(bytes.sliced(start), doc);
             importer.run();
             edit.endEditBlock();
+            reading = importer.cut() ? Reading::Cut : Reading::Whole;
         }
     }
     doc.setUndoRedoEnabled(undo);
+    return reading;
 }
 
 } // namespace rtf
