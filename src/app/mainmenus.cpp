@@ -101,7 +101,7 @@ void TForm1::buildMenus()
     Motivo11 = new toolkit::MenuItem(opzioni, QStringLiteral("Motivo 1"));
     Motivo21 = new toolkit::MenuItem(opzioni, QStringLiteral("Motivo 2"));
     Motivo31 = new toolkit::MenuItem(opzioni, QStringLiteral("Motivo 3"));
-    Motivo31->setChecked(true);
+    checkStartUpMotifs();
     connect(Musica1, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Musica1Click));
     connect(Motivo11, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo11Click));
     connect(Motivo21, &toolkit::MenuItem::clicked, this, handler(this, &TForm1::Motivo21Click));

@@ -14,13 +14,33 @@ struct Motif
 {
     toolkit::MenuItem *TForm1::*item;
     const char *file;
+    bool checkedAtStart; // in the menu as the window is made
 };
 const Motif kMotifs[] = {
-    {&TForm1::Motivo11, "Audio\\valfior.wav"},
-    {&TForm1::Motivo21, "Audio\\a026.wav"},
-    {&TForm1::Motivo31, "Audio\\a038.wav"},
+    {&TForm1::Motivo11, "Audio\\valfior.wav", false},
+    {&TForm1::Motivo21, "Audio\\a026.wav", false},
+    {&TForm1::Motivo31, "Audio\\a038.wav", true},
 };
 } // namespace
+
+void TForm1::checkStartUpMotifs()
+{
+    for (const Motif &motif : kMotifs) {
+        (this->*motif.item)->setChecked(motif.checkedAtStart);
+    }
+}
+
+QString TForm1::startUpMotif()
+{
+    // The motif rule over the menu as it is made.
+    QString file;
+    for (const Motif &motif : kMotifs) {
+        if (motif.checkedAtStart) {
+            file = QString::fromLatin1(motif.file);
+        }
+    }
+    return file;
+}
 
 void TForm1::applyMotifRule()
 {

@@ -45,6 +45,13 @@ public:
     static std::unique_ptr<MediaPipeline> open(const QString &filePath, Kind kind);
     ~MediaPipeline() override;
 
+    // Starts what `open` does for the file on a thread of its own, up to the preroll: the
+    // next `open` of the same file and kind takes the pipeline over and waits only for its
+    // answer. One file at a time; what is not taken is given up by `dropAhead`. Both are for
+    // the user-interface thread.
+    static void openAhead(const QString &filePath, Kind kind);
+    static void dropAhead();
+
     void play();
     void pause();
     // A flushing, accurate seek to `ms`; a paused pipeline shows the picture found there.
@@ -68,6 +75,7 @@ public:
 private:
     explicit MediaPipeline(Kind kind);
     void build(const QString &filePath);
+    void startPreroll();
     void preroll();
 
     Kind m_kind;
@@ -77,6 +85,7 @@ private:
     qint64 m_durationMs = 0;
     qint64 m_frameMs = 100;
     bool m_prerolled = false;
+    std::chrono::steady_clock::time_point m_prerollStarted;
 };
 
 // The media service's own text for an error of its kind (the texts of GStreamer's

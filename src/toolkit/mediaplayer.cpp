@@ -83,10 +83,28 @@ void MediaPlayer::open()
     emit stateChanged();
 }
 
+namespace {
+bool namesFilm(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive);
+}
+} // namespace
+
 bool MediaPlayer::isFilm() const
 {
-    return m_device == Device::AviVideo ||
-           m_fileName.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive);
+    return m_device == Device::AviVideo || namesFilm(m_fileName);
+}
+
+OpenAhead::OpenAhead(const QString &contentPath)
+{
+    MediaPipeline::openAhead(resolveContentPath(contentPath), namesFilm(contentPath)
+                                                                  ? MediaPipeline::Kind::Film
+                                                                  : MediaPipeline::Kind::Sound);
+}
+
+OpenAhead::~OpenAhead()
+{
+    MediaPipeline::dropAhead();
 }
 
 void MediaPlayer::requireOpen() const

@@ -153,6 +153,46 @@ private slots:
                  QString()); // closing a closed player is nothing
     }
 
+    // A motif opened ahead is what the first Open of that file answers with; an Open of
+    // another file opens that one, and a file that could not be opened ahead is opened
+    // afresh, to tell what stands now. (How much sooner the answer comes is measured in
+    // bench/app.)
+    void aMediumOpenedAheadIsWhatItsOpenAnswers_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // done to the file between the two
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::newRow("the same file") << ""
+                                       << "Audio\\avanti.wav" << qint64(500);
+        QTest::newRow("another file") << ""
+                                      << "Audio\\tono.wav" << qint64(1000);
+        QTest::newRow("missing ahead, there at Open") << "written"
+                                                      << "Audio\\avanti.wav" << qint64(500);
+    }
+    void aMediumOpenedAheadIsWhatItsOpenAnswers()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, opened);
+        QFETCH(qint64, lengthMs);
+        const QString file = QStringLiteral("Audio/avanti.wav");
+        QFile::remove(file);
+        if (meanwhile.isEmpty()) {
+            fixture::writeFile(file, fixture::wav(0.5));
+        }
+        MediaPlayer player(nullptr);
+        {
+            const toolkit::OpenAhead ahead(QStringLiteral("Audio\\avanti.wav"));
+            if (meanwhile == QLatin1String("written")) {
+                fixture::writeFile(file, fixture::wav(0.5));
+            }
+            player.setFileName(opened);
+            QCOMPARE(failureOf([&] { player.open(); }), QString());
+        }
+        QVERIFY(qAbs(player.length() - lengthMs) < 50);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 5000);
+    }
+
     void openFailsWithTheServiceText_data()
     {
         QTest::addColumn<QString>("file");

@@ -67,6 +67,9 @@ public:
     TForm1();
     ~TForm1() override;
 
+    // The motif the creation handler opens, as a content path.
+    static QString startUpMotif();
+
     // Listens to a companion window the main window works with: the credits' "Chiudi", the
     // deep-dive window's activation and print, the film window's closing.
     void adopt(TInfoForm &credits);
@@ -144,6 +147,7 @@ private:
     void buildMenus();
     void describeForReaders();
     void startMusic();
+    void checkStartUpMotifs();
     void applyMotifRule();
     // The film window has closed: the music is given back if it was on when the film started.
     void giveMusicBack();
