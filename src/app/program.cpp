@@ -81,6 +81,9 @@ Windows::Windows()
     RetroForm = m_retroForm.get();
     m_kepleroForm = std::make_unique<TKepleroForm>();
     KepleroForm = m_kepleroForm.get();
+    m_form1->adopt(*m_infoForm);
+    m_form1->adopt(*m_appForm);
+    m_form1->adopt(*m_filmForm);
 }
 
 Windows::~Windows()
@@ -101,9 +104,9 @@ Windows::~Windows()
 
 int runProgram(int argc, char *argv[], const std::function<void()> &firstPainted)
 {
-    // The media service loads beside Qt's own start-up: the start-up motif is opened before
-    // the main window is shown.
-    toolkit::warmUpMedia();
+    // The start-up motif is opened beside Qt's own start-up and the making of the windows;
+    // the creation handler waits for its answer where it opens the music.
+    const toolkit::OpenAhead motif(TForm1::startUpMotif());
     // A Wayland client cannot place its own windows, and the program centres every window and
     // lays each out to the pixel: in a Wayland session it runs through XWayland, unless the
     // user has chosen a platform (or there is no XWayland, where Wayland is what is left).

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "fields.h"
 #include "fonttable.h"
+#include "footnotes.h"
 #include "keywords.h"
 #include "lists.h"
 #include "pendingruns.h"
@@ -13,6 +14,7 @@
 #include "props.h"
 #include "stylesheet.h"
 #include "tables.h"
+#include "textrun.h"
 #include "tokenizer.h"
 
 #include <QTextCursor>
@@ -27,7 +29,6 @@ namespace rtf {
 // Groups deeper than this share the formatting state of the deepest kept one, so
 // memory stays bounded whatever the nesting.
 constexpr qsizetype kMaxStates = 4096;
-constexpr qsizetype kMaxFootnoteTextUnits = 64 * 1024 * 1024;
 
 enum class Dest : std::uint8_t
 {
@@ -45,14 +46,6 @@ enum class Dest : std::uint8_t
     Marker,        // \listtext, \pntext: shown only where the paragraph is in no list
     Numbering,     // \pn
     NumberingText, // \pntxtb, \pntxta
-};
-
-// Where the text of a run goes.
-enum class RunTo : std::uint8_t
-{
-    Document,
-    Footnote,
-    Marker,
 };
 
 inline RunTo runTo(Dest d)
@@ -100,20 +93,6 @@ struct OpenDestination
     qsizetype depth;
 };
 
-struct FootPiece
-{
-    enum Kind
-    {
-        Text,
-        Par,
-        Image
-    } kind;
-    QString text;
-    CharProps chr;
-    ParaProps para;
-    QTextImageFormat image;
-};
-
 // Which border the \brdr words describe: the last \brdrt, \box, \clbrdrb, \trbrdrl... seen.
 struct BorderTarget
 {
@@ -140,6 +119,8 @@ public:
     }
 
     void run();
+    // Whether the file ended inside a group nested in the document's own (after `run`).
+    bool cut() const { return m_cut; }
 
 private:
     State &st() { return m_states.back(); }
@@ -173,7 +154,6 @@ private:
     void showSymbolField(const QByteArray &instruction);
 
     // text output
-    void appendByte(unsigned char b);
     void appendUnit(char16_t u);
     void appendUnicode(int n);
     void flushRun();
@@ -207,7 +187,6 @@ private:
     void finishStyleEntry(qsizetype depth);
     void endOfDocument();
     void finish();
-    void emitFootnotes();
 
     Tokenizer m_tok;
     QTextDocument &m_doc;
@@ -222,6 +201,7 @@ private:
     int m_skipChars = 0;
     bool m_done = false;
     bool m_ended = false;
+    bool m_cut = false;
 
     // document-wide settings
     int m_docCodepage = 1252;
@@ -230,15 +210,9 @@ private:
     ColorTable m_colors;
     StyleSheet m_styles;
 
-    // text run waiting to be inserted
-    QString m_run;
-    CharProps m_runProps;
-    RunTo m_runTo = RunTo::Document;
+    TextRun m_run;                     // the text waiting to be inserted
     std::vector<MarkerPiece> m_marker; // the paragraph's \listtext, until it is known whether
     qsizetype m_markerUnits = 0;       // the paragraph is in a list
-    int m_leadByte = -1;
-    int m_leadCodepage = 0;
-    char16_t m_highSurrogate = 0;
     int m_codepageFont = -2;
     const Codepage *m_codepage = nullptr;
     std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formatCache;
@@ -262,9 +236,7 @@ private:
 
     FieldStack m_fields;
 
-    std::vector<FootPiece> m_foot;
-    qsizetype m_footUnits = 0;
-    int m_footnoteCount = 0;
+    Footnotes m_footnotes;
 };
 
 } // namespace rtf

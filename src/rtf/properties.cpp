@@ -65,9 +65,7 @@ void Importer::onProperty(const Keyword &k, bool hasParam, int param)
         break;
     case KwTarget::Text:
         if (k.id == Kw::FootnoteMark && textDest()) {
-            if (s.dest == Dest::Text)
-                ++m_footnoteCount;
-            const QString n = QString::number(std::max(1, m_footnoteCount));
+            const QString n = QString::number(m_footnotes.mark(s.dest == Dest::Text));
             for (QChar ch : n)
                 appendUnit(ch.unicode());
         }

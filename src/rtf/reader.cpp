@@ -2,7 +2,6 @@
 // The header's tables, pictures, tables of the text and what each control word with a value
 // sets (properties.cpp) have units of their own; this one keeps the group state, dispatches
 // each control word to the part it is for, and writes runs of text and paragraphs.
-#include "ascii.h"
 #include "importer.h"
 #include "rtf.h"
 
@@ -104,8 +103,7 @@ void Importer::closeDestination(const OpenDestination &d)
     case OpenDestination::Footnote:
         // A footnote ends its last paragraph with its group.
         flushRun();
-        if (!m_foot.empty() && m_foot.back().kind != FootPiece::Par)
-            m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
+        m_footnotes.footnoteEnd(st().para);
         break;
     }
 }
@@ -463,41 +461,13 @@ void Importer::onBytes(QByteArrayView bytes)
         if (s.chr.hidden)
             return;
         const Codepage &cp = codepageFor(s.chr.font);
-        if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
+        if (!m_run.takes(s.chr, runTo(s.dest)))
             nextRun();
         if (bytes.isEmpty())
             return;
-        if (m_highSurrogate) {
-            m_run.append(QChar(u'\uFFFD'));
-            m_highSurrogate = 0;
-        }
-        if (m_leadByte < 0 && !cp.isDoubleByte()) {
-            // The common case: one byte, one character.
-            const qsizetype old = m_run.size();
-            m_run.resize(old + bytes.size());
-            QChar *out = m_run.data() + old;
-            const char *in = bytes.data();
-            const char *const end = in + bytes.size();
-            while (in < end) {
-                if (cp.keepsAscii()) {
-                    const qsizetype n = widenPrintableAscii(in, end - in, out);
-                    in += n;
-                    out += n;
-                    if (in == end)
-                        break;
-                }
-                const char16_t u = cp.unit(static_cast<unsigned char>(*in++));
-                if (u >= 0x20 || u == u'\t')
-                    *out++ = QChar(u);
-            }
-            if (out != m_run.data() + m_run.size())
-                m_run.resize(out - m_run.data()); // control characters were dropped
-            m_blockHasContent = true;
-            m_trailingPar = false;
-            return;
-        }
-        for (const char b : bytes)
-            appendByte(static_cast<unsigned char>(b));
+        m_run.appendBytes(bytes, cp);
+        m_blockHasContent = true;
+        m_trailingPar = false;
         return;
     }
     case Dest::FontTable:
@@ -561,59 +531,14 @@ const Codepage &Importer::codepageFor(int font)
     return *m_codepage;
 }
 
-void Importer::appendByte(unsigned char b)
-{
-    const State &s = st();
-    const Codepage &cp = codepageFor(s.chr.font);
-    m_blockHasContent = true;
-    m_trailingPar = false;
-    if (m_leadByte >= 0) {
-        const int lead = m_leadByte;
-        m_leadByte = -1;
-        if (m_leadCodepage == cp.number()) {
-            cp.appendPair(static_cast<unsigned char>(lead), b, m_run);
-            return;
-        }
-        m_run.append(QChar(u'\uFFFD'));
-    }
-    if (cp.isDoubleByte() && cp.isLeadByte(b)) {
-        m_leadByte = b;
-        m_leadCodepage = cp.number();
-        return;
-    }
-    const char16_t u = cp.unit(b);
-    if (u >= 0x20 || u == u'\t')
-        m_run.append(QChar(u));
-}
-
 void Importer::appendUnit(char16_t u)
 {
     State &s = st();
     if (s.chr.hidden)
         return;
-    if (!(m_runProps == s.chr) || m_runTo != runTo(s.dest))
+    if (!m_run.takes(s.chr, runTo(s.dest)))
         nextRun();
-    if (m_leadByte >= 0) {
-        m_leadByte = -1;
-        m_run.append(QChar(u'\uFFFD'));
-    }
-    if (m_highSurrogate) {
-        if (QChar::isLowSurrogate(u)) {
-            m_run.append(QChar(m_highSurrogate));
-            m_run.append(QChar(u));
-            m_highSurrogate = 0;
-            return;
-        }
-        m_highSurrogate = 0;
-        m_run.append(QChar(u'\uFFFD'));
-    }
-    if (QChar::isHighSurrogate(u)) {
-        m_highSurrogate = u;
-    } else if (QChar::isLowSurrogate(u)) {
-        m_run.append(QChar(u'\uFFFD'));
-    } else if (u >= 0x20 || u == u'\t') {
-        m_run.append(QChar(u));
-    }
+    m_run.appendUnit(u);
     m_blockHasContent = true;
     m_trailingPar = false;
 }
@@ -752,46 +677,31 @@ bool Importer::runAtCursor() const
 
 void Importer::takeRun(bool put)
 {
-    if (m_highSurrogate) {
-        m_run.append(QChar(u'\uFFFD'));
-        m_highSurrogate = 0;
-    }
-    if (m_leadByte >= 0) {
-        m_run.append(QChar(u'\uFFFD'));
-        m_leadByte = -1;
-    }
+    m_run.endHalves();
     if (!m_run.isEmpty()) {
-        // The run's buffer is kept from run to run: what is kept beyond the run is a copy of
-        // its own size, so the buffer is never shared and never given up.
-        const auto copy = [this] { return QString(m_run.constData(), m_run.size()); };
-        switch (m_runTo) {
+        switch (m_run.to()) {
         case RunTo::Footnote:
-            if (m_footUnits < kMaxFootnoteTextUnits) {
-                m_footUnits += m_run.size();
-                m_foot.push_back({FootPiece::Text, copy(), m_runProps, {}, {}});
-            }
+            m_footnotes.text(m_run.copy(), m_run.props());
             break;
         case RunTo::Marker:
-            m_markerUnits += m_run.size();
-            m_marker.push_back({copy(), m_runProps});
+            m_markerUnits += m_run.text().size();
+            m_marker.push_back({m_run.copy(), m_run.props()});
             if (m_markerUnits > kMaxMarkerUnits)
                 settleMarker(true);
             break;
         case RunTo::Document:
             if (runAtCursor()) {
-                m_runs.add(m_run, charFormat(m_runProps));
+                m_runs.add(m_run.text(), charFormat(m_run.props()));
             } else {
                 settleMarker();
-                insertRun(m_run, m_runProps);
+                insertRun(m_run.text(), m_run.props());
             }
             break;
         }
-        m_run.truncate(0);
     }
     if (put)
         m_runs.put();
-    m_runProps = st().chr;
-    m_runTo = runTo(st().dest);
+    m_run.restart(st().chr, runTo(st().dest));
 }
 
 void Importer::insertRun(const QString &text, const CharProps &chr)
@@ -843,7 +753,7 @@ void Importer::paragraphEnd()
 {
     flushRun();
     if (st().dest == Dest::Footnote) {
-        m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
+        m_footnotes.paragraphEnd(st().para);
         return;
     }
     settleMarker();
@@ -917,7 +827,7 @@ void Importer::endCell(int level)
         return;
     flushRun();
     if (st().dest == Dest::Footnote) {
-        m_foot.push_back({FootPiece::Text, QStringLiteral("\t"), st().chr, {}, {}});
+        m_footnotes.text(QStringLiteral("\t"), st().chr);
         return;
     }
     settleMarker();
@@ -933,7 +843,7 @@ void Importer::endRow(int level)
         return;
     flushRun();
     if (st().dest == Dest::Footnote) {
-        m_foot.push_back({FootPiece::Par, {}, {}, st().para, {}});
+        m_footnotes.paragraphEnd(st().para);
         return;
     }
     enterContent(level, false);
@@ -955,7 +865,7 @@ void Importer::insertImage(const QTextImageFormat &f, bool footnote)
 {
     flushRun();
     if (footnote) {
-        m_foot.push_back({FootPiece::Image, {}, {}, {}, f});
+        m_footnotes.image(f);
         return;
     }
     settleMarker();
@@ -986,10 +896,11 @@ void Importer::finishStyleEntry(qsizetype depth)
 
 void Importer::finish()
 {
-    // Whatever is still open at the end is closed as if the braces were there.
-    // The text state of the deepest open group ends the document.
+    // Whatever is still open at the end is closed as if the braces were there: every group,
+    // with what its destination does at its end, and then the document's own.
+    m_cut = !m_ended && depth() + m_overflow > 2;
     m_overflow = 0;
-    while (!m_ended && depth() > 2 && st().dest != Dest::Text)
+    while (!m_ended && depth() > 2)
         popState();
     if (!m_ended)
         endOfDocument();
@@ -1005,7 +916,9 @@ void Importer::finish()
         m_cur.deletePreviousChar();
         m_cur.setBlockFormat(f);
     }
-    emitFootnotes();
+    m_footnotes.write(
+        m_cur, [this](const CharProps &p) -> const QTextCharFormat & { return charFormat(p); },
+        [this](const ParaProps &p) { return blockFormat(p); });
 
     // The document's own font is the default font of the file at 12 points, so what has
     // no explicit format (empty lines, the end of the text) matches the rest.
@@ -1020,61 +933,34 @@ void Importer::finish()
     m_doc.setDefaultFont(font);
 }
 
-void Importer::emitFootnotes()
-{
-    if (m_foot.empty())
-        return;
-    m_cur.movePosition(QTextCursor::End);
-    if (!m_cur.block().text().isEmpty())
-        m_cur.insertBlock(QTextBlockFormat());
-    bool blockUsed = false;
-    for (const FootPiece &piece : m_foot) {
-        switch (piece.kind) {
-        case FootPiece::Text:
-            m_cur.insertText(piece.text, charFormat(piece.chr));
-            blockUsed = true;
-            break;
-        case FootPiece::Image:
-            m_cur.insertImage(piece.image);
-            blockUsed = true;
-            break;
-        case FootPiece::Par:
-            m_cur.setBlockFormat(blockFormat(piece.para));
-            m_cur.insertBlock(QTextBlockFormat());
-            blockUsed = false;
-            break;
-        }
-    }
-    if (!blockUsed && m_cur.block().previous().isValid()) {
-        const QTextBlockFormat f = m_cur.block().previous().blockFormat();
-        m_cur.deletePreviousChar();
-        m_cur.setBlockFormat(f);
-    }
-}
-
 namespace {
 
-// The bytes from the opening brace of an RTF file, or nothing when they are not RTF.
-QByteArrayView rtfStart(QByteArrayView bytes)
+// Where an RTF document begins: at "{\\rtf", past the whitespace before it; -1 when the
+// bytes are no RTF document.
+qsizetype documentStart(QByteArrayView bytes)
 {
     qsizetype i = 0;
-    while (i < bytes.size() &&
-           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+    while (i < bytes.size() && QByteArrayView(" \t\r\n").contains(bytes[i]))
         ++i;
-    const QByteArrayView rest = bytes.sliced(i);
-    return rest.startsWith("{\\rtf") ? rest : QByteArrayView();
+    return bytes.sliced(i).startsWith("{\\rtf") ? i : -1;
 }
 
 } // namespace
 
-void read(QByteArrayView bytes, QTextDocument &doc)
+bool isDocument(QByteArrayView bytes)
+{
+    return documentStart(bytes) >= 0;
+}
+
+Reading read(QByteArrayView bytes, QTextDocument &doc)
 {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
+    Reading reading = Reading::NotRtf;
     if (!bytes.isEmpty()) {
-        const QByteArrayView rtfBytes = rtfStart(bytes);
-        if (rtfBytes.isEmpty()) {
+        const qsizetype start = documentStart(bytes);
+        if (start < 0) {
             // Not RTF at all: the bytes as plain Windows-1252 text, as a rich-text control
             // shows them.
             QString text = Codepage::get(1252).decode(bytes);
@@ -1083,12 +969,14 @@ void read(QByteArrayView bytes, QTextDocument &doc)
         } else {
             QTextCursor edit(&doc);
             edit.beginEditBlock();
-            Importer importer(rtfBytes, doc);
+            Importer importer(bytes.sliced(start), doc);
             importer.run();
             edit.endEditBlock();
+            reading = importer.cut() ? Reading::Cut : Reading::Whole;
         }
     }
     doc.setUndoRedoEnabled(undo);
+    return reading;
 }
 
 } // namespace rtf

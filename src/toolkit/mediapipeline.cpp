@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -158,11 +159,6 @@ QString mediaErrorText(const GError *error)
 {
     return error && error->message && *error->message ? QString::fromUtf8(error->message)
                                                       : kUnknown;
-}
-
-void MediaPipeline::warmUp()
-{
-    Disposer::instance().post(initGStreamer);
 }
 
 void MediaPipeline::waitForDisposals()
@@ -459,13 +455,71 @@ MediaPipeline::~MediaPipeline()
     }
 }
 
+namespace {
+
+// A pipeline opened ahead, while its thread runs and until `open` takes it.
+struct Ahead
+{
+    QString filePath;
+    MediaPipeline::Kind kind;
+    std::unique_ptr<MediaPipeline> pipeline;
+    std::exception_ptr failure; // what stopped it before its preroll began
+    std::thread thread;
+};
+
+std::unique_ptr<Ahead> &ahead()
+{
+    static std::unique_ptr<Ahead> pending;
+    return pending;
+}
+
+} // namespace
+
 std::unique_ptr<MediaPipeline> MediaPipeline::open(const QString &filePath, Kind kind)
 {
+    if (ahead() && ahead()->filePath == filePath && ahead()->kind == kind) {
+        const std::unique_ptr<Ahead> taken = std::move(ahead());
+        taken->thread.join();
+        // One that failed to start is opened afresh, to tell what stands now.
+        if (!taken->failure) {
+            taken->pipeline->preroll();
+            return std::move(taken->pipeline);
+        }
+    }
     refuseWhatIsNotAFile(filePath);
     std::unique_ptr<MediaPipeline> pipeline(new MediaPipeline(kind));
     pipeline->build(filePath);
+    pipeline->startPreroll();
     pipeline->preroll();
     return pipeline;
+}
+
+void MediaPipeline::openAhead(const QString &filePath, Kind kind)
+{
+    dropAhead();
+    auto pending = std::make_unique<Ahead>();
+    pending->filePath = filePath;
+    pending->kind = kind;
+    pending->pipeline.reset(new MediaPipeline(kind));
+    // The thread does no more than build and start: the object stays the user-interface
+    // thread's, and the thread is joined before anything else touches it.
+    pending->thread = std::thread([p = pending.get()] {
+        try {
+            refuseWhatIsNotAFile(p->filePath);
+            p->pipeline->build(p->filePath);
+            p->pipeline->startPreroll();
+        } catch (...) {
+            p->failure = std::current_exception();
+        }
+    });
+    ahead() = std::move(pending);
+}
+
+void MediaPipeline::dropAhead()
+{
+    if (const std::unique_ptr<Ahead> dropped = std::move(ahead())) {
+        dropped->thread.join();
+    }
 }
 
 void MediaPipeline::build(const QString &filePath)
@@ -531,13 +585,18 @@ void MediaPipeline::build(const QString &filePath)
                       Shared::release);
 }
 
+void MediaPipeline::startPreroll()
+{
+    m_prerollStarted = std::chrono::steady_clock::now();
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
+}
+
 void MediaPipeline::preroll()
 {
-    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     {
         std::unique_lock lock(m_shared->mutex);
-        m_shared->answered.wait_for(lock, kOpenBound,
-                                    [this] { return m_shared->prerolled || m_shared->failed; });
+        m_shared->answered.wait_until(lock, m_prerollStarted + kOpenBound,
+                                      [this] { return m_shared->prerolled || m_shared->failed; });
         if (m_shared->failed) {
             lock.unlock();
             dumpGraph("open-failed");

@@ -52,11 +52,14 @@ public:
     // The pipeline goes to the disposer (below), which stops it and gives it back.
     ~MediaPipeline() override;
 
-    // Loads the media service (its plugin registry) on the disposer's thread, so that the first
-    // Open finds it ready.
-    static void warmUp();
     // Waits until the disposer has given back every pipeline handed to it so far (for tests).
     static void waitForDisposals();
+    // Starts what `open` does for the file on a thread of its own, up to the preroll: the
+    // next `open` of the same file and kind takes the pipeline over and waits only for its
+    // answer. One file at a time; what is not taken is given up by `dropAhead`. Both are for
+    // the user-interface thread.
+    static void openAhead(const QString &filePath, Kind kind);
+    static void dropAhead();
 
     void play();
     void pause();
@@ -86,6 +89,7 @@ public:
 private:
     explicit MediaPipeline(Kind kind);
     void build(const QString &filePath);
+    void startPreroll();
     void preroll();
 
     Kind m_kind;
@@ -95,6 +99,7 @@ private:
     qint64 m_durationMs = 0;
     qint64 m_frameMs = 100;
     bool m_prerolled = false;
+    std::chrono::steady_clock::time_point m_prerollStarted;
 };
 
 // The check that stands after a film decoder's own reading of a picture's header: when it

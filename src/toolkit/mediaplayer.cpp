@@ -83,10 +83,28 @@ void MediaPlayer::open()
     emit stateChanged();
 }
 
+namespace {
+bool namesFilm(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive);
+}
+} // namespace
+
 bool MediaPlayer::isFilm() const
 {
-    return m_device == Device::AviVideo ||
-           m_fileName.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive);
+    return m_device == Device::AviVideo || namesFilm(m_fileName);
+}
+
+OpenAhead::OpenAhead(const QString &contentPath)
+{
+    MediaPipeline::openAhead(resolveContentPath(contentPath), namesFilm(contentPath)
+                                                                  ? MediaPipeline::Kind::Film
+                                                                  : MediaPipeline::Kind::Sound);
+}
+
+OpenAhead::~OpenAhead()
+{
+    MediaPipeline::dropAhead();
 }
 
 void MediaPlayer::requireOpen() const
@@ -100,7 +118,7 @@ void MediaPlayer::play()
 {
     requireOpen();
     if (!m_broken.isNull()) {
-        throw Failure(m_broken);
+        throw Failure(m_broken, this);
     }
     if (m_atEnd) {
         m_atEnd = false;
@@ -219,12 +237,7 @@ void MediaPlayer::onFailed(const QString &text)
     m_playing = false;
     m_paused = false;
     emit stateChanged();
-    guard([&] { throw Failure(text); });
-}
-
-void warmUpMedia()
-{
-    MediaPipeline::warmUp();
+    postFailure(Failure(text, this));
 }
 
 void MediaPlayer::onPicture()

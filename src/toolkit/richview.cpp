@@ -52,12 +52,14 @@ void RichView::loadFromFile(const QString &contentPath)
     const QByteArray bytes = readContentFile(contentPath, kMaxTextBytes);
     // A file that is no RTF document (empty, or anything else) is not a text to show, and
     // one cut short would show its first part as if it were all there.
-    if (!rtf::isDocument(bytes) || rtf::isCut(bytes)) {
+    if (!rtf::isDocument(bytes)) {
         throw cannotOpenFile(contentPath);
     }
-    auto *doc = new QTextDocument(this);
-    rtf::read(bytes, *doc);
-    replaceDocument(doc);
+    auto doc = std::make_unique<QTextDocument>(this);
+    if (rtf::read(bytes, *doc) != rtf::Reading::Whole) {
+        throw cannotOpenFile(contentPath);
+    }
+    replaceDocument(doc.release());
 }
 
 void RichView::setCreationText(const QString &text, Qt::Alignment alignment)

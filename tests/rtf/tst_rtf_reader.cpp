@@ -57,6 +57,8 @@ private slots:
     void nothingLinkedOrFetched();
     void notRtf_data();
     void notRtf();
+    void cutFilesReadAsClosed_data();
+    void cutFilesReadAsClosed();
     void replacesContent();
 };
 
@@ -1310,6 +1312,50 @@ void ReaderTest::notRtf()
     QCOMPARE(doc->toPlainText(), expected);
     if (!bytes.isEmpty() && !bytes.contains("rtf1"))
         QVERIFY(!formatOf(*doc, expected.left(1)).hasProperty(QTextFormat::FontWeight));
+}
+
+// A file cut short inside a group is read as the same file with its braces closed, and told
+// to be cut; the closed one is whole.
+void ReaderTest::cutFilesReadAsClosed_data()
+{
+    QTest::addColumn<QByteArray>("cut");
+    QTest::addColumn<QString>("text"); // of both
+
+    const QByteArray png = imageBytes("PNG").toHex();
+    const QByteArray symbol = "A{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Arial\"";
+    QTest::newRow("field instruction") << symbol << QString("Aa");
+    QTest::newRow("field result, empty") << symbol + "}{\\fldrslt " << QString("Aa");
+    QTest::newRow("field result, with text") << symbol + "}{\\fldrslt {\\b B" << QString("AB");
+    QTest::newRow("field, past its result") << symbol + "}{\\fldrslt B}" << QString("AB");
+    QTest::newRow("picture") << QByteArray("A{\\pict\\pngblip\\picw8\\pich4 ") + png
+                             << QString("A\uFFFC");
+    QTest::newRow("picture in a footnote")
+        << QByteArray("A{\\footnote\\chftn B{\\pict\\pngblip ") + png << QString("A\n1B\uFFFC");
+    QTest::newRow("footnote") << QByteArray("A\\par B{\\footnote\\chftn C\\par D")
+                              << QString("A\nB\n1C\nD");
+    QTest::newRow("table cell") << QByteArray("\\trowd\\cellx1000\\cellx2000\\intbl A\\cell {\\b B")
+                                << QString("\nA\nB\n");
+    QTest::newRow("centred group") << QByteArray("A\\par {\\qc B") << QString("A\nB");
+    QTest::newRow("list marker") << QByteArray("A\\par {\\listtext 1.\\tab B") << QString("A\n1.\tB");
+}
+
+void ReaderTest::cutFilesReadAsClosed()
+{
+    QFETCH(QByteArray, cut);
+    QFETCH(QString, text);
+    QByteArray closed = rtfDoc(cut);
+    closed.chop(1); // the document's own brace, which a cut file lacks too
+    const QByteArray cutFile = closed;
+    for (int open = int(cut.count('{') - cut.count('}')); open > 0; --open)
+        closed += '}';
+    closed += '}';
+
+    QTextDocument fromCut;
+    QTextDocument fromClosed;
+    QCOMPARE(rtf::read(cutFile, fromCut), rtf::Reading::Cut);
+    QCOMPARE(rtf::read(closed, fromClosed), rtf::Reading::Whole);
+    QCOMPARE(fromCut.toPlainText(), text);
+    QCOMPARE(fromCut.toHtml(), fromClosed.toHtml());
 }
 
 void ReaderTest::replacesContent()

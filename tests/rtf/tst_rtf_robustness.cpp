@@ -528,7 +528,8 @@ void RobustnessTest::cutDocumentsAreTold()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, cut);
-    QCOMPARE(rtf::isCut(bytes), cut);
+    QTextDocument doc;
+    QCOMPARE(rtf::read(bytes, doc) == rtf::Reading::Cut, cut);
 }
 
 QTEST_MAIN(RobustnessTest)

@@ -113,4 +113,19 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// `film` with the size its JPEG frames claim set to `width` x `height`, from the frame
+// numbered `from` on.
+inline QByteArray claimingSize(QByteArray film, int width, int height, int from = 0)
+{
+    int frame = 0;
+    for (qsizetype at = film.indexOf("\xff\xc0"); at >= 0 && at + 9 <= film.size();
+         at = film.indexOf("\xff\xc0", at + 2)) {
+        if (frame++ >= from) {
+            qToBigEndian<quint16>(quint16(height), film.data() + at + 5);
+            qToBigEndian<quint16>(quint16(width), film.data() + at + 7);
+        }
+    }
+    return film;
+}
+
 } // namespace fixture

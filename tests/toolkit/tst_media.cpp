@@ -75,21 +75,6 @@ QString failureOf(const std::function<void()> &f)
     return QString();
 }
 
-// `film` with the size its JPEG frames claim set to `width` x `height`, from the frame
-// numbered `from` on.
-QByteArray claimingSize(QByteArray film, int width, int height, int from = 0)
-{
-    int frame = 0;
-    for (qsizetype at = film.indexOf("\xff\xc0"); at >= 0 && at + 9 <= film.size();
-         at = film.indexOf("\xff\xc0", at + 2)) {
-        if (frame++ >= from) {
-            qToBigEndian<quint16>(quint16(height), film.data() + at + 5);
-            qToBigEndian<quint16>(quint16(width), film.data() + at + 7);
-        }
-    }
-    return film;
-}
-
 // `film` (a Motion-JPEG AVI) with each frame's bytes passed through `change` (given the
 // frame's index), its chunks, lists and index laid out again for the frames' new lengths.
 QByteArray withFrames(const QByteArray &film,
@@ -273,8 +258,8 @@ private slots:
         vast.write(riff);
         QVERIFY(vast.resize(qint64(1) << 30)); // sparse: a RIFF header, then nothing
         vast.close();
-        fixture::writeFile(QStringLiteral("moovie/enorme.avi"), claimingSize(bytes, 8000, 8000));
-        fixture::writeFile(QStringLiteral("moovie/poi.avi"), claimingSize(bytes, 8000, 8000, 3));
+        fixture::writeFile(QStringLiteral("moovie/enorme.avi"), fixture::claimingSize(bytes, 8000, 8000));
+        fixture::writeFile(QStringLiteral("moovie/poi.avi"), fixture::claimingSize(bytes, 8000, 8000, 3));
         // Ten frames, each of its own grey: frame i is kGreyStep * (i + 1) all over.
         fixture::writeFile(QStringLiteral("moovie/grigi.avi"),
                            withFrames(bytes, [](int frame, const QByteArray &) {
@@ -311,6 +296,46 @@ private slots:
         QCOMPARE(failureOf([&] { player.stop(); }), QStringLiteral("No MCI device open"));
         QCOMPARE(failureOf([&] { player.close(); }),
                  QString()); // closing a closed player is nothing
+    }
+
+    // A motif opened ahead is what the first Open of that file answers with; an Open of
+    // another file opens that one, and a file that could not be opened ahead is opened
+    // afresh, to tell what stands now. (How much sooner the answer comes is measured in
+    // bench/app.)
+    void aMediumOpenedAheadIsWhatItsOpenAnswers_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // done to the file between the two
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<qint64>("lengthMs");
+        QTest::newRow("the same file") << ""
+                                       << "Audio\\avanti.wav" << qint64(500);
+        QTest::newRow("another file") << ""
+                                      << "Audio\\tono.wav" << qint64(1000);
+        QTest::newRow("missing ahead, there at Open") << "written"
+                                                      << "Audio\\avanti.wav" << qint64(500);
+    }
+    void aMediumOpenedAheadIsWhatItsOpenAnswers()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, opened);
+        QFETCH(qint64, lengthMs);
+        const QString file = QStringLiteral("Audio/avanti.wav");
+        QFile::remove(file);
+        if (meanwhile.isEmpty()) {
+            fixture::writeFile(file, fixture::wav(0.5));
+        }
+        MediaPlayer player(nullptr);
+        {
+            const toolkit::OpenAhead ahead(QStringLiteral("Audio\\avanti.wav"));
+            if (meanwhile == QLatin1String("written")) {
+                fixture::writeFile(file, fixture::wav(0.5));
+            }
+            player.setFileName(opened);
+            QCOMPARE(failureOf([&] { player.open(); }), QString());
+        }
+        QVERIFY(qAbs(player.length() - lengthMs) < 50);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 5000);
     }
 
     void openFailsWithTheServiceText_data()

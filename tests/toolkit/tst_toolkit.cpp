@@ -392,6 +392,79 @@ private slots:
         QCOMPARE(r.boxes[2].text, QStringLiteral("Resource not found."));
     }
 
+    // A failure is reported once: while its box is up, the same text from the same source
+    // raised again (a timer ticking under the box) shows no other box; another text, or the
+    // same text from another source, does, and so does the same failure once the box is gone.
+    // A failure told by a signal is posted: its box comes up from the event loop.
+    void aFailureIsShownOnceWhileItsBoxIsUp_data()
+    {
+        QTest::addColumn<bool>("firstPosted");
+        QTest::addColumn<bool>("againPosted");
+        QTest::addColumn<bool>("otherSource");
+        QTest::addColumn<QString>("againText");
+        QTest::addColumn<bool>("afterwards"); // raised again once the first box has ended
+        QTest::addColumn<int>("boxes");
+        const QString same = QStringLiteral("Could not decode stream.");
+        const QString other = QStringLiteral("Cannot open file x.");
+        QTest::newRow("posted, then raised under its box")
+            << true << false << false << same << false << 1;
+        QTest::newRow("posted twice") << true << true << false << same << false << 1;
+        QTest::newRow("raised, then posted under its box")
+            << false << true << false << same << false << 1;
+        QTest::newRow("raised twice") << false << false << false << same << false << 1;
+        QTest::newRow("another source") << true << false << true << same << false << 2;
+        QTest::newRow("another text") << true << false << false << other << false << 2;
+        QTest::newRow("after the box") << true << false << false << same << true << 2;
+    }
+    void aFailureIsShownOnceWhileItsBoxIsUp()
+    {
+        QFETCH(bool, firstPosted);
+        QFETCH(bool, againPosted);
+        QFETCH(bool, otherSource);
+        QFETCH(QString, againText);
+        QFETCH(bool, afterwards);
+        QFETCH(int, boxes);
+        const int player = 0;
+        const int otherPlayer = 0;
+        const Failure first(QStringLiteral("Could not decode stream."), &player);
+        const Failure again(againText, otherSource ? &otherPlayer : &player);
+        const auto raise = [](bool posted, const Failure &failure) {
+            if (posted) {
+                postFailure(failure);
+            } else {
+                guard([&] { throw failure; });
+            }
+        };
+
+        struct UnderTheBox : RecordingResponder
+        {
+            std::function<void()> whileUp;
+            int messageBox(const Box &box, QWidget *parent) override
+            {
+                RecordingResponder::messageBox(box, parent);
+                if (whileUp) {
+                    std::exchange(whileUp, {})();
+                    QCoreApplication::processEvents(); // what was posted meanwhile
+                }
+                return 0;
+            }
+        } r;
+        if (!afterwards) {
+            r.whileUp = [&] { raise(againPosted, again); };
+        }
+        raise(firstPosted, first);
+        if (firstPosted) {
+            QCOMPARE(r.boxes.size(), 0); // not shown inside the call that told of it
+        }
+        QTRY_VERIFY(!r.boxes.isEmpty());
+        if (afterwards) {
+            raise(againPosted, again);
+        }
+        QTest::qWait(50);
+        QCOMPARE(r.boxes.size(), boxes);
+        QCOMPARE(r.boxes.last().text, boxes == 1 ? first.text() : again.text());
+    }
+
     // A box put up while another is up stands lower and to the right of it, whichever window
     // it belongs to: two boxes of one window are as wide as their title and would otherwise
     // lie exactly over one another, the first hidden.

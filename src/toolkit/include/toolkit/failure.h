@@ -1,6 +1,9 @@
 // The failure rule: a toolkit operation that fails throws `Failure` with the failure's
 // text; every handler is entered through `guard`, which catches it, shows the error box
 // and lets the program go on. Nothing done before the failing step is rolled back.
+//
+// A failure is reported once: while a box of the same text from the same source is up, the
+// same failure raised again (by a timer ticking under the box, say) shows no other.
 #pragma once
 
 #include <QString>
@@ -14,13 +17,20 @@ namespace toolkit {
 class Failure : public std::exception
 {
 public:
-    explicit Failure(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+    // `source`, when known, is what failed (a player): the same text from another source is
+    // another failure.
+    explicit Failure(QString text, const void *source = nullptr)
+        : m_text(std::move(text)), m_utf8(m_text.toUtf8()), m_source(source)
+    {
+    }
     const QString &text() const noexcept { return m_text; }
     const char *what() const noexcept override { return m_utf8.constData(); }
+    const void *source() const noexcept { return m_source; }
 
 private:
     QString m_text;
     QByteArray m_utf8;
+    const void *m_source;
 };
 
 // The text every failed file load reports, with the path as the program writes it.
@@ -41,6 +51,10 @@ public:
 private:
     QString m_reported;
 };
+
+// For a failure that arrives on its own, by a signal (a medium failing as it plays): its box
+// is shown from the event loop, soon, rather than inside the signal that told of it.
+void postFailure(const Failure &failure) noexcept;
 
 // Wraps a member function so that a Qt connection enters it through `guard`.
 template <class Object, class Method> auto handler(Object *object, Method method)

@@ -105,8 +105,17 @@ private:
     qint64 m_shownAt = -1; // where in the medium the picture on screen lies, in ms
 };
 
-// Loads the media service (its plugin registry) on a thread of its own, so that the first
-// Open finds it ready; call once, early.
-void warmUpMedia();
+// Opens the medium of `contentPath` ahead, on a thread of its own, while the program builds
+// its windows: loading the media service, building the pipeline and starting its preroll. The
+// first Open of a player for that file takes it over and waits only for its answer; what is
+// not taken while this object lives is given up with it.
+class OpenAhead
+{
+public:
+    explicit OpenAhead(const QString &contentPath);
+    ~OpenAhead();
+    OpenAhead(const OpenAhead &) = delete;
+    OpenAhead &operator=(const OpenAhead &) = delete;
+};
 
 } // namespace toolkit
