@@ -146,6 +146,15 @@ void Form::setOuterSize(QSize outer)
     m_fitted = false;
 }
 
+void Form::setOwner(QWidget *owner)
+{
+    m_owner = owner;
+    // A window manager is told whose window it is only for a dialog's kind of window.
+    if (windowType() != Qt::Dialog) {
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
+}
+
 void Form::showAndRaise()
 {
     show();
@@ -200,9 +209,15 @@ void Form::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         centre();
+        m_framePlaced = false;
+    }
+    // The owner is named before the window is mapped: a window manager reads it then.
+    if (m_owner && windowHandle()) {
+        m_owner->winId();
+        windowHandle()->setTransientParent(m_owner->windowHandle());
     }
     QMainWindow::showEvent(event);
-    if (m_outer.isValid() && windowHandle()) {
+    if (windowHandle()) {
         windowHandle()->installEventFilter(this);
     }
     fitToFrame();
@@ -241,16 +256,23 @@ void Form::closeEvent(QCloseEvent *event)
 
 void Form::fitToFrame()
 {
-    if (!m_outer.isValid() || m_fitted || !isVisible() || !framesAreReal()) {
+    if (!isVisible() || !framesAreReal()) {
         return;
     }
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0) {
         return; // not framed, or not yet
     }
-    m_fitted = true;
-    resize(m_outer - frame);
-    centre();
+    if (m_outer.isValid() && !m_fitted) {
+        m_fitted = true;
+        resize(m_outer - frame);
+        centre();
+    }
+    // Once a showing: where the reader drags the window later is the reader's choice.
+    if (!m_framePlaced) {
+        m_framePlaced = true;
+        keepTitleBarOnScreen();
+    }
 }
 
 void Form::centre()
@@ -263,6 +285,26 @@ void Form::centre()
         adjustSize(); // the fixed client's size
     }
     centreOn(this, s->geometry());
+    keepTitleBarOnScreen();
+}
+
+// A window larger than the screen, centred, would reach past its top and left edges, with its
+// title bar (by which it is dragged) and menu bar out of reach: it starts at the corner of the
+// screen's free area instead, frame and all, and what does not fit runs off the bottom and
+// the right. Before a window manager has framed it the frame is not known, and the window's
+// own area is kept on the screen; the framing moves it once more.
+void Form::keepTitleBarOnScreen()
+{
+    const QScreen *s = screen();
+    if (!s) {
+        return;
+    }
+    const QRect free = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint corner(std::max(frame.left(), free.left()), std::max(frame.top(), free.top()));
+    if (corner != frame.topLeft()) {
+        move(corner); // a window's position is its frame's
+    }
 }
 
 void centreOn(QWidget *window, const QRect &area)
