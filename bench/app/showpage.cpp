@@ -21,7 +21,7 @@ void showPage(benchmark::State &state)
     const int page = int(state.range(0));
     TForm1 *f = form();
     for (auto _ : state) {
-        PageNumber = page;
+        f->PageNumber = page;
         f->ShowPage();
     }
 }
@@ -31,7 +31,7 @@ void showAndPaint(benchmark::State &state)
     const int page = int(state.range(0));
     TForm1 *f = form();
     for (auto _ : state) {
-        PageNumber = page;
+        f->PageNumber = page;
         f->ShowPage();
         f->repaint();
     }

@@ -1,6 +1,5 @@
 #include "Approf.h"
 
-#include "Main.h"
 #include "shared.h"
 
 #include "toolkit/failure.h"
@@ -63,7 +62,7 @@ void TAppForm::LoadDeepDive(const QString &textFile, const QString &title)
 
 void TAppForm::FormActivate()
 {
-    Form1->Stampaapprofondimento1->setEnabled(true);
+    emit printable(true);
 }
 
 void TAppForm::Selezionatutto1Click()
@@ -81,5 +80,5 @@ void TAppForm::Stampa1Click()
     if (PrintDialog1->execute()) {
         RichEdit1->printDocument(PrintDialog1->printer(), windowTitle());
     }
-    Form1->Stampaapprofondimento1->setEnabled(false);
+    emit printable(false);
 }

@@ -51,7 +51,7 @@ TInfoForm::TInfoForm()
 
 void TInfoForm::Label6Click()
 {
-    CreditsPending = false;
+    emit read();
     close();
 }
 

@@ -1,6 +1,5 @@
 #include "moovie.h"
 
-#include "Main.h"
 #include "shared.h"
 
 #include "toolkit/failure.h"
@@ -129,9 +128,5 @@ void TFilmForm::chooseFilm(const QString &caption)
 void TFilmForm::FormClose()
 {
     MediaPlayer1->stop();
-    if (AudioWasOn) {
-        Form1->Musica1->setChecked(true);
-        Form1->MediaPlayer1->open();
-        Form1->MediaPlayer1->play();
-    }
+    emit closed();
 }

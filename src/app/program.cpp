@@ -81,6 +81,9 @@ Windows::Windows()
     RetroForm = m_retroForm.get();
     m_kepleroForm = std::make_unique<TKepleroForm>();
     KepleroForm = m_kepleroForm.get();
+    m_form1->adopt(*m_infoForm);
+    m_form1->adopt(*m_appForm);
+    m_form1->adopt(*m_filmForm);
 }
 
 Windows::~Windows()

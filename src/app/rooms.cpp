@@ -74,9 +74,9 @@ QList<PictureRoom> allPictureRooms(TForm1 &form)
     QList<PictureRoom> merged;
     for (int from = 1; from <= 6; ++from) {
         for (int to = 1; to <= 6; ++to) {
-            PageNumber = from;
+            form.PageNumber = from;
             form.ShowPage();
-            PageNumber = to;
+            form.PageNumber = to;
             form.ShowPage();
             for (const PictureRoom &room : pictureRooms(form)) {
                 auto same = std::find_if(merged.begin(), merged.end(),

@@ -43,7 +43,7 @@ class TestAccessibility : public QObject
 
     void showPage(int page)
     {
-        PageNumber = page;
+        Form1->PageNumber = page;
         m_fx.run(Form1, &TForm1::ShowPage);
     }
 
@@ -52,7 +52,7 @@ private slots:
     void init()
     {
         m_fx.start();
-        CreditsPending = false;
+        Form1->CreditsPending = false;
     }
     void cleanup() { m_fx.stop(); }
 
@@ -106,7 +106,7 @@ private slots:
     {
         showPage(1);
         press(Form1->Label2);
-        QCOMPARE(PageNumber, 2);
+        QCOMPARE(Form1->PageNumber, 2);
         QCOMPARE(Form1->Label6->caption(), QStringLiteral("L'Almagesto"));
         press(Form1->Label6);
         QVERIFY(AppForm->isVisible());
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(reader(AppForm->StatusBar1)->text(QAccessible::Name),
                  QStringLiteral("Tolomeo e l'Almagesto"));
         press(Form1->Label4);
-        QCOMPARE(PageNumber, 1);
+        QCOMPARE(Form1->PageNumber, 1);
     }
 
     // From the keyboard: the page text has the focus first; Tab reaches the first link and
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->RichEdit1));
         QTest::mouseClick(Form1->Label2, Qt::LeftButton);
-        QCOMPARE(PageNumber, 3);
+        QCOMPARE(Form1->PageNumber, 3);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->RichEdit1));
         showPage(2);
         QWidget *reached = nullptr;

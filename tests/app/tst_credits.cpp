@@ -36,11 +36,11 @@ public:
                               : steps.takeFirst();
         QTimer::singleShot(0, window, [this, window, step] {
             // While they are up, the main window takes no input: ">>" does not turn the page.
-            const int page = PageNumber;
+            const int page = Form1->PageNumber;
             QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {},
                               Form1->Label2->mapTo(Form1, Form1->Label2->rect().center()));
-            blockedInput =
-                blockedInput && QApplication::activeModalWidget() == window && PageNumber == page;
+            blockedInput = blockedInput && QApplication::activeModalWidget() == window &&
+                           Form1->PageNumber == page;
             // ... and to the window system they are a dialog of it, kept above it.
             dialogOfMain = dialogOfMain && window->windowType() == Qt::Dialog &&
                            window->windowHandle()->transientParent() == Form1->windowHandle();
@@ -156,7 +156,7 @@ private slots:
     void theCreditsCycle()
     {
         start();
-        QVERIFY(CreditsPending);
+        QVERIFY(Form1->CreditsPending);
         m_script->steps = {closeByTitleBar, chiudi, closeByTitleBar, chiudi};
 
         activate(Form1); // the loop shows the main window: the credits come up over it
@@ -166,13 +166,13 @@ private slots:
         QTRY_VERIFY(Form1->isActiveWindow()); // closed by the title bar: the activation is back
         QTest::qWait(100);
         QCOMPARE(m_script->shown, 1); // ... and it did not bring them up again at once
-        QVERIFY(CreditsPending);
+        QVERIFY(Form1->CreditsPending);
 
         // Back from the deep-dive window: they return, and "Chiudi" ends them.
         activate(AppForm);
         activate(Form1);
         QCOMPARE(m_script->shown, 2);
-        QVERIFY(!CreditsPending);
+        QVERIFY(!Form1->CreditsPending);
         QVERIFY(!InfoForm->isVisible());
 
         // From another window, or from another program: no more.
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(m_script->shown, 1);
         QVERIFY(focused);
         QCOMPARE(comingUp, unfocused);
-        QVERIFY(!CreditsPending);
+        QVERIFY(!Form1->CreditsPending);
         QTRY_VERIFY(Form1->isActiveWindow());
 
         toolkit::Label *link = Form1->Label6;
@@ -248,7 +248,7 @@ private slots:
         activate(AppForm);
         activate(Form1);
         QTRY_COMPARE(m_script->shown, 3);
-        QVERIFY(CreditsPending);
+        QVERIFY(Form1->CreditsPending);
     }
 };
 

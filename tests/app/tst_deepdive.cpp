@@ -130,6 +130,7 @@ private slots:
         m_fx.start();
         m_app = std::make_unique<TAppForm>();
         AppForm = m_app.get();
+        form().adopt(*m_app);
         m_prints = 0;
         m_fx.boxes->preparePrinter = [this](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -231,7 +232,7 @@ private slots:
         QFile::remove(pdf);
         PrintDialogAnswerer *answers = answerPrintDialogs();
         answers->confirmPrint = confirmed;
-        CreditsPending = false;
+        Form1->CreditsPending = false;
         toolkit::MenuItem *item = form().Stampaapprofondimento1;
         auto openDeepDive = [this] {
             toolkit::guard([&] {

@@ -105,7 +105,7 @@ class TestFaults : public QObject
     }
     void showPage(int page)
     {
-        PageNumber = page;
+        Form1->PageNumber = page;
         m_fx.run(Form1, &TForm1::ShowPage);
     }
 
@@ -163,7 +163,7 @@ private slots:
         }
 
         m_fx.start();
-        CreditsPending = false;
+        Form1->CreditsPending = false;
         // Start-up opens its motif and shows page 1: their files are used there.
         const bool atStartUp = !u.click && u.page == 1;
         if (!atStartUp) {
@@ -207,7 +207,7 @@ private slots:
         const int before = m_fx.boxes->boxes.size();
         showPage(other);
         QCOMPARE(m_fx.boxes->boxes.size(), before);
-        QCOMPARE(PageNumber, other);
+        QCOMPARE(Form1->PageNumber, other);
         QVERIFY(!Form1->RichEdit1->toPlainText().isEmpty());
 
         m_fx.stop();

@@ -95,6 +95,7 @@ class TestFilm : public QObject
         form().Timer1->stop(); // ticks are the test's to give
         m_film = std::make_unique<TFilmForm>();
         FilmForm = m_film.get();
+        form().adopt(*m_film);
     }
     void stop()
     {
@@ -152,9 +153,8 @@ private slots:
         fixture::writeBmp(QStringLiteral("Pic/tolomem.bmp"), {10, 10}, Qt::gray);
         fixture::writeBmp(QStringLiteral("Pic/Aristotele.bmp"), {10, 10}, Qt::gray);
         fixture::writeFile(QStringLiteral("testi/1.rtf"), "{\\rtf1 Uno\\par}");
-        AudioWasOn = false;
         start();
-        QVERIFY(AudioReady);
+        QVERIFY(Form1->AudioReady);
     }
     void cleanup() { stop(); }
 
@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(film().windowTitle(), QStringLiteral("Filmato: ") + caption);
             QCOMPARE(film().MediaPlayer1->fileName(), file);
             QVERIFY(film().MediaPlayer1->isOpen());
-            QVERIFY(AudioWasOn);
+            QVERIFY(Form1->AudioWasOn);
             QVERIFY(!form().Musica1->checked()); // silenced while the film is shown
             QVERIFY(!music().isOpen());
             QCOMPARE(film().Panel2->isVisible(), telescope);
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(!music().isOpen());
         startFilm(QStringLiteral("Il sistema tyconico"));
         QCOMPARE(m_fx.boxes->modals.size(), 1);
-        QVERIFY(!AudioWasOn);
+        QVERIFY(!Form1->AudioWasOn);
         QVERIFY(!form().Musica1->checked());
         QVERIFY(!form().Motivo31->enabled());
         QVERIFY(!music().isOpen());
@@ -335,12 +335,12 @@ private slots:
         stop();
         QFile::remove(QStringLiteral("Audio/a038.wav"));
         start();
-        QVERIFY(!AudioReady);
+        QVERIFY(!Form1->AudioReady);
         QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("File access error")});
         form().Musica1->setChecked(audioChecked);
-        AudioWasOn = !audioChecked;
+        Form1->AudioWasOn = !audioChecked;
         startFilm(QStringLiteral("Il sistema copernicano"));
-        QCOMPARE(AudioWasOn, audioChecked); // read all the same
+        QCOMPARE(Form1->AudioWasOn, audioChecked); // read all the same
         QVERIFY(m_fx.boxes->modals.isEmpty());
         QCOMPARE(film().windowTitle(), QStringLiteral("Filmato"));
         QCOMPARE(film().MediaPlayer1->fileName(), QString());
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(film().windowTitle(), QStringLiteral("Filmato: ") + caption);
         QVERIFY(!film().MediaPlayer1->isOpen());
         QCOMPARE(enabledButtons(film()), QString());
-        QVERIFY(AudioWasOn);
+        QVERIFY(Form1->AudioWasOn);
         QVERIFY(!form().Musica1->checked());
         QVERIFY(!music().isOpen());
         m_fx.run(&TForm1::Timer1Timer); // the music stays off

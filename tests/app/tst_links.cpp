@@ -40,7 +40,7 @@ class TestLinks : public QObject
     }
     void showPage(int page)
     {
-        PageNumber = page;
+        Form1->PageNumber = page;
         m_fx.run(Form1, &TForm1::ShowPage);
     }
     // The deep-dive window as an earlier opening left it: hidden, with a text of its own.
@@ -55,7 +55,7 @@ private slots:
     void init()
     {
         m_fx.start();
-        CreditsPending = false; // the credits have their own test
+        Form1->CreditsPending = false; // the credits have their own test
         m_fx.boxes->whileModal = [this](QWidget *window) {
             m_filmTitle = window->windowTitle();
             m_filmFile = FilmForm->MediaPlayer1->fileName();

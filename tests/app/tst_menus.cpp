@@ -216,7 +216,7 @@ class TestMenus : public QObject
                      (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
             break;
         case Effect::Page:
-            QCOMPARE(PageNumber, c.number);
+            QCOMPARE(Form1->PageNumber, c.number);
             QCOMPARE(Form1->Label3->caption(), QString::number(c.number));
             QCOMPARE(menuText, ProgramFixture::textOf(
                                    QString::fromLatin1(ProgramFixture::kTexts[c.number - 1])));
@@ -313,7 +313,7 @@ private slots:
     void init()
     {
         m_fx.start();
-        CreditsPending = false;
+        Form1->CreditsPending = false;
         m_prints = 0;
         m_fx.boxes->whileModal = [this](QWidget *window) {
             if (window == FilmForm) {
@@ -385,7 +385,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, page);
         const Command &c = kCommands[row];
-        PageNumber = page;
+        Form1->PageNumber = page;
         m_fx.run(Form1, &TForm1::ShowPage);
         prepare(c);
         const LinkState before = linkState();
@@ -404,7 +404,7 @@ private slots:
 
     void aFailingBorrowedCommandStillGivesTheCaptionBack()
     {
-        PageNumber = 6;
+        Form1->PageNumber = 6;
         m_fx.run(Form1, &TForm1::ShowPage);
         QFile::remove(QStringLiteral("testi/nCopernico.rtf"));
         m_fx.run(Form1, &TForm1::Copernico1Click);

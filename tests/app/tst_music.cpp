@@ -46,7 +46,7 @@ private slots:
 
     void startUpOpensTheThirdMotifAndTheTickPlaysIt()
     {
-        QVERIFY(AudioReady);
+        QVERIFY(Form1->AudioReady);
         QCOMPARE(m_fx.boxes->texts(), QStringList());
         QCOMPARE(playing(), QStringLiteral("Audio\\a038.wav"));
         QVERIFY(form().MediaPlayer1->isOpen());
@@ -136,12 +136,12 @@ private slots:
         cleanup();
         QFile::remove(QStringLiteral("Audio/a038.wav"));
         start();
-        QVERIFY(!AudioReady);
+        QVERIFY(!Form1->AudioReady);
         QCOMPARE(m_fx.boxes->boxes.first().text, QStringLiteral("File access error"));
         QCOMPARE(m_fx.boxes->boxes.first().title, QStringLiteral("Warning"));
         QCOMPARE(m_fx.boxes->boxes.first().buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(m_fx.boxes->texts(), QStringList{QStringLiteral("File access error")});
-        QCOMPARE(PageNumber, 1); // page 1 is still shown
+        QCOMPARE(Form1->PageNumber, 1); // page 1 is still shown
         const int boxes = int(m_fx.boxes->boxes.size());
         run(&TForm1::Timer1Timer);
         QCOMPARE(m_fx.boxes->boxes.size(), boxes); // the tick does nothing

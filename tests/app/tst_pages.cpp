@@ -89,8 +89,8 @@ private slots:
     void creationShowsPageOne()
     {
         QCOMPARE(m_fx.boxes->texts(), QStringList());
-        QCOMPARE(PageNumber, 1);
-        QVERIFY(CreditsPending);
+        QCOMPARE(Form1->PageNumber, 1);
+        QVERIFY(Form1->CreditsPending);
         QCOMPARE(form().windowTitle(),
                  QStringLiteral("Quelvaro - Programma di Dalvenno  Lorsenna"));
         QCOMPARE(form().client()->size(), QSize(790, 545));
@@ -197,7 +197,7 @@ private slots:
         run(items[page - 1]);
 
         QCOMPARE(m_fx.boxes->texts(), QStringList());
-        QCOMPARE(PageNumber, page);
+        QCOMPARE(Form1->PageNumber, page);
         QCOMPARE(form().Label3->caption(), QString::number(page));
         QCOMPARE(form().StatusBar1->text(), status);
         QCOMPARE(form().Label6->caption(), label6);
@@ -263,9 +263,9 @@ private slots:
     {
         run(&TForm1::N6GalileoGalilei1Click);
         fixture::writeFile(QStringLiteral("testi/fedescienza.rtf"), textFor("riletto"));
-        PageNumber = 7;
+        Form1->PageNumber = 7;
         run(&TForm1::ShowPage);
-        QCOMPARE(PageNumber, 6);
+        QCOMPARE(Form1->PageNumber, 6);
         QCOMPARE(form().Label3->caption(), QStringLiteral("6"));
         QCOMPARE(shownText().trimmed(), QStringLiteral("Testo riletto"));
         QVERIFY(form().Label10->isVisibleTo(&form()));
@@ -277,7 +277,7 @@ private slots:
         run(&TForm1::N3Ilcompromessocopernicanotralanuovaastronomiaelavecchiafsica1Click);
         QCOMPARE(m_fx.boxes->texts(),
                  QStringList{QStringLiteral("Cannot open file Pic\\siscop.bmp.")});
-        QCOMPARE(PageNumber, 3);
+        QCOMPARE(Form1->PageNumber, 3);
         // Steps before the failure show page 3 ...
         QCOMPARE(form().Label3->caption(), QStringLiteral("3"));
         QCOMPARE(form().StatusBar1->text().left(2), QStringLiteral("3."));
@@ -316,7 +316,7 @@ private slots:
                               QStringLiteral("Cannot open file Pic\\tolomem.bmp.")}));
         QCOMPARE(m_fx.boxes->boxes[0].title, QStringLiteral("Warning"));
         QCOMPARE(m_fx.boxes->boxes[1].title, toolkit::programName());
-        QVERIFY(!AudioReady);
+        QVERIFY(!Form1->AudioReady);
         QCOMPARE(form().StatusBar1->text(),
                  QStringLiteral("1. L'universo degli antichi e dei medioevali."));
         QCOMPARE(form().Label3->caption(), QStringLiteral("1"));
@@ -335,9 +335,9 @@ private slots:
     void arrowsMoveAndStop()
     {
         run(&TForm1::Label2Click);
-        QCOMPARE(PageNumber, 2);
+        QCOMPARE(Form1->PageNumber, 2);
         run(&TForm1::Label4Click);
-        QCOMPARE(PageNumber, 1);
+        QCOMPARE(Form1->PageNumber, 1);
 
         // "<<" on page 1 changes nothing, not even the text's scroll position.
         QByteArray longText = "{\\rtf1\\ansi ";
@@ -353,7 +353,7 @@ private slots:
         const int scrolled = bar->value();
         fixture::writeFile(QStringLiteral("testi/1.rtf"), textFor("cambiato"));
         run(&TForm1::Label4Click);
-        QCOMPARE(PageNumber, 1);
+        QCOMPARE(Form1->PageNumber, 1);
         QCOMPARE(bar->value(), scrolled);
         QVERIFY(!shownText().contains(QStringLiteral("cambiato")));
 
@@ -361,7 +361,7 @@ private slots:
         run(&TForm1::N6GalileoGalilei1Click);
         fixture::writeFile(QStringLiteral("testi/fedescienza.rtf"), textFor("di nuovo"));
         run(&TForm1::Label2Click);
-        QCOMPARE(PageNumber, 6);
+        QCOMPARE(Form1->PageNumber, 6);
         QCOMPARE(form().Label3->caption(), QStringLiteral("6"));
         QCOMPARE(shownText().trimmed(), QStringLiteral("Testo di nuovo"));
 
@@ -404,7 +404,7 @@ private slots:
         QTest::mouseMove(form().Label2, QPoint(10, 10));
         QTRY_COMPARE(form().Label2->color(), colours::red);
         QTest::mouseClick(form().Label2, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(PageNumber, 2);
+        QCOMPARE(Form1->PageNumber, 2);
         QTest::mouseMove(form().Image1, QPoint(780, 60));
         QTRY_COMPARE(form().Label2->color(), colours::olive);
     }
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(int(box.kind), int(toolkit::BoxKind::Warning));
         QCOMPARE(box.text, QStringLiteral("Termino l'applicazione?"));
         QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
-        QCOMPARE(PageNumber, 1);
+        QCOMPARE(Form1->PageNumber, 1);
 
         // "&Yes" ends the event loop that is running.
         bool timedOut = false;

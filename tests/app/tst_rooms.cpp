@@ -80,7 +80,7 @@ private slots:
         QFETCH(int, page);
         TForm1 &form = *Form1;
         for (int p : {from, page}) {
-            PageNumber = p;
+            Form1->PageNumber = p;
             m_fx.run(Form1, &TForm1::ShowPage);
         }
         QCOMPARE(m_fx.boxes->texts(), QStringList());

@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, askedByTheWindow);
         BoxAnswerer boxes;
         const Windows windows;
-        CreditsPending = false;
+        Form1->CreditsPending = false;
         int activations = 0;
         connect(Form1, &toolkit::Form::activated, this, [&activations] { ++activations; });
         Form1->show();

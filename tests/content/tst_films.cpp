@@ -67,12 +67,12 @@ private slots:
         fixture::writeBmp(QStringLiteral("Pic/tolomem.bmp"), {10, 10}, Qt::gray);
         fixture::writeBmp(QStringLiteral("Pic/Aristotele.bmp"), {10, 10}, Qt::gray);
         fixture::writeFile(QStringLiteral("testi/1.rtf"), "{\\rtf1 Uno\\par}");
-        AudioWasOn = false;
         m_fx.start();
         form().Timer1->stop();
         m_film = std::make_unique<TFilmForm>();
         FilmForm = m_film.get();
-        QVERIFY(AudioReady);
+        form().adopt(*m_film);
+        QVERIFY(Form1->AudioReady);
     }
     void cleanup()
     {

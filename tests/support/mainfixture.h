@@ -32,14 +32,13 @@ public:
     // Creates the main window afresh, which runs its creation handler.
     void start()
     {
-        PageNumber = 0;
-        AudioReady = false;
         boxes = std::make_unique<RecordingResponder>();
         m_form = std::make_unique<TForm1>();
         Form1 = m_form.get();
         // The credits come up when the main window is first activated.
         m_info = std::make_unique<TInfoForm>();
         InfoForm = m_info.get();
+        m_form->adopt(*m_info);
     }
     void stop()
     {

@@ -74,10 +74,6 @@ public:
     // Creates the six windows afresh, which runs the main window's creation handler.
     void start()
     {
-        PageNumber = 0;
-        AudioReady = false;
-        CreditsPending = false;
-        AudioWasOn = false;
         boxes = std::make_unique<RecordingResponder>();
         m_windows = std::make_unique<Windows>();
     }

@@ -38,4 +38,9 @@ public:
     void Selezionatutto1Click();
     void Copia1Click();
     void Stampa1Click();
+
+signals:
+    // Whether the main window's "File" menu may print this window's text: it may once the
+    // window has been active, and no longer once the text has been printed.
+    void printable(bool enabled);
 };

@@ -25,4 +25,8 @@ public:
     void Label6Click();
     void Label6MouseMove();
     void Image1MouseMove();
+
+signals:
+    // "Chiudi" was chosen: the credits have been read and need not come up again.
+    void read();
 };

@@ -6,8 +6,13 @@
 
 #include <memory>
 
+#include <cstdint>
+
 class QMenu;
 class QTimer;
+class TAppForm;
+class TFilmForm;
+class TInfoForm;
 
 namespace toolkit {
 class Label;
@@ -51,8 +56,22 @@ public:
     QMenu *PopupMenu1;
     std::unique_ptr<toolkit::PrintDialog> PrintDialog1;
 
+    // The page shown (1 to 6 between handlers), whether the music opened at start-up, whether
+    // the credits still come up at each activation, and whether the music was on when a film
+    // started.
+    std::int32_t PageNumber = 0;
+    bool AudioReady = false;
+    bool CreditsPending = false;
+    bool AudioWasOn = false;
+
     TForm1();
     ~TForm1() override;
+
+    // Listens to a companion window the main window works with: the credits' "Chiudi", the
+    // deep-dive window's activation and print, the film window's closing.
+    void adopt(TInfoForm &credits);
+    void adopt(TAppForm &deepDive);
+    void adopt(TFilmForm &film);
 
     void FormCreate();
     void Esci1Click();
@@ -126,6 +145,8 @@ private:
     void describeForReaders();
     void startMusic();
     void applyMotifRule();
+    // The film window has closed: the music is given back if it was on when the film started.
+    void giveMusicBack();
     // Puts `caption` on `label` for the length of one run of its click handler, then gives
     // the label its own caption back, also when the handler fails.
     void borrowLabel(toolkit::Label *label, const QString &caption, void (TForm1::*click)());

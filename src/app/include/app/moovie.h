@@ -26,4 +26,8 @@ public:
     void chooseFilm(const QString &caption);
 
     void FormClose();
+
+signals:
+    // The window has closed and its film stopped: its owner takes over from here.
+    void closed();
 };

@@ -1,8 +1,7 @@
-// The program-wide state and the references to its six windows, valid for the whole run.
+// The references to the program's six windows, valid for the whole run, and its colours.
 #pragma once
 
 #include <QColor>
-#include <cstdint>
 
 class TForm1;
 class TInfoForm;
@@ -10,11 +9,6 @@ class TAppForm;
 class TFilmForm;
 class TRetroForm;
 class TKepleroForm;
-
-extern std::int32_t PageNumber;
-extern bool AudioReady;
-extern bool CreditsPending;
-extern bool AudioWasOn;
 
 extern TForm1 *Form1;
 extern TInfoForm *InfoForm;
