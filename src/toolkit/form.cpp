@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -92,6 +93,11 @@ private:
     FocusHolder m_previous;
     QPointer<QWindow> m_lastForm; // the last of the program's windows that had the focus
 };
+
+// How often, and how far apart, a window shown looks at the frame a window manager puts round
+// it: for five seconds, as long as a busy window manager may take to place a new window.
+constexpr int kFrameLooks = 100;
+constexpr int kFrameLookMs = 50;
 
 // Platforms that put no window on a real screen: the frame they report is made up, and
 // nothing frames the window.
@@ -209,7 +215,7 @@ void Form::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         centre();
-        m_framePlaced = false;
+        m_frameLooks = 0;
     }
     // The owner is named before the window is mapped: a window manager reads it then.
     if (m_owner && windowHandle()) {
@@ -260,18 +266,24 @@ void Form::fitToFrame()
         return;
     }
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() <= 0 && frame.height() <= 0) {
-        return; // not framed, or not yet
-    }
-    if (m_outer.isValid() && !m_fitted) {
+    const bool framed = frame.width() > 0 || frame.height() > 0;
+    if (framed && m_outer.isValid() && !m_fitted) {
         m_fitted = true;
         resize(m_outer - frame);
         centre();
     }
-    // Once a showing: where the reader drags the window later is the reader's choice.
-    if (!m_framePlaced) {
-        m_framePlaced = true;
+    // A window manager tells the frame's size after it has mapped the window, and may place
+    // the window again after that, with or without a move to tell of it: for a while after
+    // each showing the window looks again, and keeps its title bar on the screen. Later moves
+    // are the reader's.
+    if (m_frameLooks > kFrameLooks) {
+        return;
+    }
+    if (framed) {
         keepTitleBarOnScreen();
+    }
+    if (m_frameLooks++ < kFrameLooks) {
+        QTimer::singleShot(kFrameLookMs, this, &Form::fitToFrame);
     }
 }
 

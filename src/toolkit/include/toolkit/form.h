@@ -70,9 +70,9 @@ private:
     QPointer<QWidget> m_owner;
     // A sizeable window keeps the size it has: the reader's, or the one it was made with.
     bool m_sizeable = false;
-    QSize m_outer;              // invalid: the window is measured by its client
-    bool m_fitted = false;      // the frame has been measured once; later sizes are the reader's
-    bool m_framePlaced = false; // this showing has been kept on the screen with its frame
+    QSize m_outer;         // invalid: the window is measured by its client
+    bool m_fitted = false; // the frame has been measured once; later sizes are the reader's
+    int m_frameLooks = 0;  // how often this showing has looked for its frame
     bool m_watchingForClick = false;
 };
 
