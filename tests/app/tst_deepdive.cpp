@@ -333,6 +333,7 @@ private slots:
         QCOMPARE(printed::Page::text(pages.first().lastLine()),
                  QStringLiteral("Quelvaro \u2014 %1 pagina 1 di 1").arg(title));
         QCOMPARE(m_fx.boxes->texts(), QStringList());
+        QFile::remove(pdf); // the folder stays for the next test, which counts its prints
     }
 
     void pagePrintIsTheSameFromBothCommands()
