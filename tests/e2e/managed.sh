@@ -74,18 +74,23 @@ owned deep-dive "$deep_dive"
 
 xs_step="a click on the main window's menu bar"
 # A menu is a popup of the program's, mapped straight on the root, past the window manager:
-# one that was not there before the click. Sets menu to it.
-popups_before=$(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }')
-# "File", the first menu, at the bar's left end.
-click_at "$main" $((15 * xs_scale)) $((menu_height / 2)) || xs_fail "no click on the menu bar"
-menu_open() {
+# one that was not on the screen before the click (its window may be older). Sets menu to it.
+popups_shown() {
   local w
   for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
-    grep -qx "$w" <<<"$popups_before" && continue
-    xs_popup "$w" && xs_viewable "$w" && menu=$w && return 0
+    if xs_popup "$w" && xs_viewable "$w"; then echo "$w"; fi
+  done
+}
+popups_before=$(popups_shown)
+menu_open() {
+  local w
+  for w in $(popups_shown); do
+    grep -qx "$w" <<<"$popups_before" || { menu=$w && return 0; }
   done
   return 1
 }
+# "File", the first menu, at the bar's left end.
+click_at "$main" $((15 * xs_scale)) $((menu_height / 2)) || xs_fail "no click on the menu bar"
 xs_wait "the main window's menu, open" 10 menu_open
 main_active || xs_fail "the main window is not the active one after the click"
 xs_above "$deep_dive" "$main" || xs_fail "the click on the main window buried the deep-dive window"
