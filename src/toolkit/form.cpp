@@ -301,10 +301,12 @@ void Form::centre()
 }
 
 // A window larger than the screen, centred, would reach past its top and left edges, with its
-// title bar (by which it is dragged) and menu bar out of reach: it starts at the corner of the
-// screen's free area instead, frame and all, and what does not fit runs off the bottom and
-// the right. Before a window manager has framed it the frame is not known, and the window's
-// own area is kept on the screen; the framing moves it once more.
+// title bar (by which it is dragged) and menu bar out of reach: a window taller than the
+// screen's free area starts at that area's top, frame and all, and one wider at its left, and
+// what does not fit runs off the bottom and the right. Before a window manager has framed it the
+// frame is not known, and the window's own area is placed so; the framing places it once more.
+// Only the size decides: while a window manager frames a window, its position may be told
+// relative to the frame for a moment.
 void Form::keepTitleBarOnScreen()
 {
     const QScreen *s = screen();
@@ -313,7 +315,13 @@ void Form::keepTitleBarOnScreen()
     }
     const QRect free = s->availableGeometry();
     const QRect frame = frameGeometry();
-    const QPoint corner(std::max(frame.left(), free.left()), std::max(frame.top(), free.top()));
+    QPoint corner = frame.topLeft();
+    if (frame.height() > free.height()) {
+        corner.setY(free.top());
+    }
+    if (frame.width() > free.width()) {
+        corner.setX(free.left());
+    }
     if (corner != frame.topLeft()) {
         move(corner); // a window's position is its frame's
     }
