@@ -78,7 +78,8 @@ void TAppForm::Copia1Click()
 void TAppForm::Stampa1Click()
 {
     if (PrintDialog1->execute()) {
-        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle());
+        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle(),
+                                 printFooter(StatusBar1->text()));
     }
     emit printable(false);
 }

@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QTimer>
 
 using toolkit::handler;
@@ -113,6 +114,22 @@ void TForm1::buildControls()
 
     connect(Label2, &toolkit::Label::clicked, this, handler(this, &TForm1::Label2Click));
     connect(Label4, &toolkit::Label::clicked, this, handler(this, &TForm1::Label4Click));
+    // The arrows from the keyboard too: Alt+Left and Alt+Right turn the page as "<<" and ">>"
+    // do, and Alt+Home goes back to the first page.
+    struct PageKey
+    {
+        QKeyCombination key;
+        void (TForm1::*turn)();
+    };
+    static const PageKey pageKeys[] = {
+        {Qt::ALT | Qt::Key_Left, &TForm1::Label4Click},
+        {Qt::ALT | Qt::Key_Right, &TForm1::Label2Click},
+        {Qt::ALT | Qt::Key_Home, &TForm1::N1Luniversodegliantichiedeimedioevali1Click},
+    };
+    for (const PageKey &pageKey : pageKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(pageKey.key), this);
+        connect(shortcut, &QShortcut::activated, this, handler(this, pageKey.turn));
+    }
     connect(Label2, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label2MouseMove));
     connect(Label4, &toolkit::Label::mouseMoved, this, handler(this, &TForm1::Label4MouseMove));
     connect(Image1, &toolkit::Picture::mouseMoved, this, handler(this, &TForm1::Image1MouseMove));

@@ -7,6 +7,7 @@
 
 #include "toolkit/printdialog.h"
 #include "toolkit/richview.h"
+#include "toolkit/statusbar.h"
 
 void TForm1::Pop1Click()
 {
@@ -20,9 +21,11 @@ void TForm1::Copia2Click()
 
 void TForm1::Stampa1Click()
 {
-    // The page print: the whole text, whatever is selected, as one job named by the window.
+    // The page print: the whole text, whatever is selected, as one job named by the window,
+    // each sheet footed with the page's title.
     if (PrintDialog1->execute()) {
-        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle());
+        RichEdit1->printDocument(PrintDialog1->printer(), windowTitle(),
+                                 printFooter(StatusBar1->text()));
     }
 }
 

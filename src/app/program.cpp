@@ -84,6 +84,10 @@ Windows::Windows()
     m_form1->adopt(*m_infoForm);
     m_form1->adopt(*m_appForm);
     m_form1->adopt(*m_filmForm);
+    // The companion windows shown beside the main window stay above it, and both take input.
+    m_appForm->setOwner(m_form1.get());
+    m_retroForm->setOwner(m_form1.get());
+    m_kepleroForm->setOwner(m_form1.get());
 }
 
 Windows::~Windows()

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -93,6 +94,11 @@ private:
     QPointer<QWindow> m_lastForm; // the last of the program's windows that had the focus
 };
 
+// How often, and how far apart, a window shown looks at the frame a window manager puts round
+// it: for five seconds, as long as a busy window manager may take to place a new window.
+constexpr int kFrameLooks = 100;
+constexpr int kFrameLookMs = 50;
+
 // Platforms that put no window on a real screen: the frame they report is made up, and
 // nothing frames the window.
 bool framesAreReal()
@@ -144,6 +150,15 @@ void Form::setOuterSize(QSize outer)
 {
     m_outer = outer;
     m_fitted = false;
+}
+
+void Form::setOwner(QWidget *owner)
+{
+    m_owner = owner;
+    // A window manager is told whose window it is only for a dialog's kind of window.
+    if (windowType() != Qt::Dialog) {
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
 }
 
 void Form::showAndRaise()
@@ -200,9 +215,15 @@ void Form::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         centre();
+        m_frameLooks = 0;
+    }
+    // The owner is named before the window is mapped: a window manager reads it then.
+    if (m_owner && windowHandle()) {
+        m_owner->winId();
+        windowHandle()->setTransientParent(m_owner->windowHandle());
     }
     QMainWindow::showEvent(event);
-    if (m_outer.isValid() && windowHandle()) {
+    if (windowHandle()) {
         windowHandle()->installEventFilter(this);
     }
     fitToFrame();
@@ -241,16 +262,29 @@ void Form::closeEvent(QCloseEvent *event)
 
 void Form::fitToFrame()
 {
-    if (!m_outer.isValid() || m_fitted || !isVisible() || !framesAreReal()) {
+    if (!isVisible() || !framesAreReal()) {
         return;
     }
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() <= 0 && frame.height() <= 0) {
-        return; // not framed, or not yet
+    const bool framed = frame.width() > 0 || frame.height() > 0;
+    if (framed && m_outer.isValid() && !m_fitted) {
+        m_fitted = true;
+        resize(m_outer - frame);
+        centre();
     }
-    m_fitted = true;
-    resize(m_outer - frame);
-    centre();
+    // A window manager tells the frame's size after it has mapped the window, and may place
+    // the window again after that, with or without a move to tell of it: for a while after
+    // each showing the window looks again, and keeps its title bar on the screen. Later moves
+    // are the reader's.
+    if (m_frameLooks > kFrameLooks) {
+        return;
+    }
+    if (framed) {
+        keepTitleBarOnScreen();
+    }
+    if (m_frameLooks++ < kFrameLooks) {
+        QTimer::singleShot(kFrameLookMs, this, &Form::fitToFrame);
+    }
 }
 
 void Form::centre()
@@ -263,6 +297,34 @@ void Form::centre()
         adjustSize(); // the fixed client's size
     }
     centreOn(this, s->geometry());
+    keepTitleBarOnScreen();
+}
+
+// A window larger than the screen, centred, would reach past its top and left edges, with its
+// title bar (by which it is dragged) and menu bar out of reach: a window taller than the
+// screen's free area starts at that area's top, frame and all, and one wider at its left, and
+// what does not fit runs off the bottom and the right. Before a window manager has framed it the
+// frame is not known, and the window's own area is placed so; the framing places it once more.
+// Only the size decides: while a window manager frames a window, its position may be told
+// relative to the frame for a moment.
+void Form::keepTitleBarOnScreen()
+{
+    const QScreen *s = screen();
+    if (!s) {
+        return;
+    }
+    const QRect free = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint corner = frame.topLeft();
+    if (frame.height() > free.height()) {
+        corner.setY(free.top());
+    }
+    if (frame.width() > free.width()) {
+        corner.setX(free.left());
+    }
+    if (corner != frame.topLeft()) {
+        move(corner); // a window's position is its frame's
+    }
 }
 
 void centreOn(QWidget *window, const QRect &area)

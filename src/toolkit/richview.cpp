@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -31,6 +32,32 @@ namespace toolkit {
 namespace {
 // Texts are laid out for paper at this resolution, then scaled to the printer's.
 constexpr double kLayoutDpi = 96.0;
+// The foot of a printed page: its size, and the room between it and the text.
+constexpr double kFooterPoints = 9.0;
+constexpr double kFooterGapMm = 6.0;
+
+// The foot of a printed page, on `line` of the printer's page: a rule above it, `footer` on the
+// left and the page's number on the right.
+void drawFooter(QPainter &painter, const QRectF &line, const QFont &font, const QString &footer,
+                int page, int pages)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::black, 0));
+    const QFontMetricsF metrics(font, painter.device());
+    const double ruleAt = line.top() - metrics.height() / 2;
+    painter.drawLine(QPointF(line.left(), ruleAt), QPointF(line.right(), ruleAt));
+    const QString number = QStringLiteral("pagina %1 di %2").arg(page).arg(pages);
+    const double numberWidth = metrics.horizontalAdvance(number);
+    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
+    // A title too long for the line gives way in its middle, never over the number.
+    const double room = line.width() - numberWidth - metrics.averageCharWidth() * 4;
+    if (room > 0) {
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(footer, Qt::ElideMiddle, room));
+    }
+    painter.restore();
+}
 } // namespace
 
 RichView::RichView(QWidget *parent) : QTextEdit(parent)
@@ -167,7 +194,7 @@ QMimeData *RichView::createMimeDataFromSelection() const
     return mime;
 }
 
-void RichView::printDocument(QPrinter &printer, const QString &title) const
+void RichView::printDocument(QPrinter &printer, const QString &title, const QString &footer) const
 {
     printer.setDocName(title);
     std::unique_ptr<QTextDocument> doc(document()->clone());
@@ -186,7 +213,18 @@ void RichView::printDocument(QPrinter &printer, const QString &title) const
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const double sx = printer.logicalDpiX() / kLayoutDpi;
     const double sy = printer.logicalDpiY() / kLayoutDpi;
-    const QSizeF pageSize(page.width() / sx, page.height() / sy);
+
+    // The foot of each page, inside the printable page, in the printer's own units: a rule,
+    // then the footer on the left and the page's number on the right. On a page too short for
+    // it (margins the user has made very wide) the text has the page to itself.
+    QFont footFont = doc->defaultFont();
+    footFont.setPointSizeF(kFooterPoints);
+    const QFontMetricsF foot(footFont, &printer);
+    const double footGap = kFooterGapMm / 25.4 * printer.logicalDpiY();
+    const double footBand = footGap + foot.height();
+    const bool footed = page.height() >= 3 * footBand;
+    const double textHeight = footed ? page.height() - footBand : page.height();
+    const QSizeF pageSize(page.width() / sx, textHeight / sy);
 
     QTextFrameFormat root = doc->rootFrame()->frameFormat();
     root.setMargin(0);
@@ -208,6 +246,11 @@ void RichView::printDocument(QPrinter &printer, const QString &title) const
         ctx.palette.setColor(QPalette::Text, Qt::black);
         doc->documentLayout()->draw(&painter, ctx);
         painter.restore();
+        if (footed) {
+            drawFooter(painter,
+                       QRectF(0, page.height() - foot.height(), page.width(), foot.height()),
+                       footFont, footer, i + 1, pages);
+        }
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         throw Failure(QStringLiteral("Printing error"));

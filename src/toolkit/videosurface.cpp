@@ -58,6 +58,9 @@ void VideoSurface::setPicture(gst::Owned<GstSample> sample)
 void VideoSurface::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // On a screen scaled by other than 1 the film's pixels are not the screen's: they are
+    // blended, not repeated in uneven rows and columns.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(0, 0, m_image);
 }
 

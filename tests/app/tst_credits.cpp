@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -153,6 +155,31 @@ private slots:
     }
 
     // Start-up, the title-bar close and the credits' return, "Chiudi", and "Informazioni".
+    // The picture under the credits' lettering is paper alone: none of the book's own lettering
+    // shows through the title or the lines below it. Lettering is told from the paper's grain,
+    // the page edges and the gutter's shadow by its sharp steps from one pixel to the next.
+    void theLetteringLiesOnBarePaper()
+    {
+        start();
+        const QImage picture =
+            InfoForm->Image1->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+        for (const toolkit::Label *label : {InfoForm->Label1, InfoForm->Label2, InfoForm->Label3,
+                                            InfoForm->Label4, InfoForm->Label5, InfoForm->Label6}) {
+            const QRect room = label->geometry();
+            int sharpest = 0;
+            for (int y = room.top(); y <= room.bottom(); ++y) {
+                const uchar *row = picture.constScanLine(y);
+                for (int x = room.left(); x < room.right(); ++x) {
+                    sharpest = std::max(sharpest, std::abs(row[x] - row[x + 1]));
+                }
+            }
+            // The paper's own steps are about 25; the faintest lettering on it, about 55.
+            QVERIFY2(sharpest < 40, qPrintable(QStringLiteral("under \"%1\": a step of %2")
+                                                   .arg(label->caption())
+                                                   .arg(sharpest)));
+        }
+    }
+
     void theCreditsCycle()
     {
         start();

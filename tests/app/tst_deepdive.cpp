@@ -1,5 +1,6 @@
 #include "dialoganswer.h"
 #include "mainfixture.h"
+#include "printed.h"
 #include "tools.h"
 
 #include "app/Approf.h"
@@ -288,6 +289,53 @@ private slots:
         }
         QTRY_VERIFY(item->enabled());
         QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
+    // A printed sheet keeps 15 mm clear of its edges and ends
+    // with the program's name, the title of the text printed (the deep-dive's, as its status
+    // bar gives it, or the page's) and the page's number; the job keeps its title.
+    void printedSheetsNameTheirText_data()
+    {
+        QTest::addColumn<bool>("deepDive");
+        QTest::newRow("the deep-dive text") << true;
+        QTest::newRow("the page text") << false;
+    }
+    void printedSheetsNameTheirText()
+    {
+        QFETCH(bool, deepDive);
+        QUELVARO_REQUIRE_TOOL("pdfinfo");
+        QUELVARO_REQUIRE_TOOL("pdftotext");
+        QUELVARO_REQUIRE_TOOL("pdftoppm");
+        const QString pdf = nextPdf();
+        QString title;
+        if (deepDive) {
+            answerPrintDialogs(); // the real dialog, which keeps the printer's margins
+            toolkit::guard([&] {
+                m_app->OpenDeepDive(QStringLiteral("testi\\almagesto.rtf"),
+                                    QStringLiteral("Tolomeo e l'Almagesto"));
+            });
+            run(m_app.get(), &TAppForm::Stampa1Click);
+            title = QStringLiteral("Tolomeo e l'Almagesto");
+        } else {
+            run(&form(), &TForm1::Stampa1Click);
+            title = form().StatusBar1->text();
+            QVERIFY(!title.isEmpty());
+        }
+        QVERIFY(pdfInfo(pdf).contains(QRegularExpression(
+            QStringLiteral("Title:\\s+") +
+            QRegularExpression::escape(deepDive ? QStringLiteral("Approfondimenti")
+                                                : form().windowTitle()) +
+            QStringLiteral("\\n"))));
+        const QList<printed::Page> pages = printed::read(pdf);
+        QCOMPARE(pages.size(), 1);
+        const QMarginsF ink = pages.first().inkMargins();
+        for (double side : {ink.left(), ink.top(), ink.right(), ink.bottom()}) {
+            QVERIFY2(printed::mm(side) >= 14.8, qPrintable(QString::number(printed::mm(side))));
+        }
+        QCOMPARE(printed::Page::text(pages.first().lastLine()),
+                 QStringLiteral("Quelvaro \u2014 %1 pagina 1 di 1").arg(title));
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
+        QFile::remove(pdf); // the folder stays for the next test, which counts its prints
     }
 
     void pagePrintIsTheSameFromBothCommands()

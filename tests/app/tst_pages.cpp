@@ -372,6 +372,41 @@ private slots:
         QCOMPARE(shownText().trimmed(), QStringLiteral("Testo ricaricato"));
     }
 
+    // Alt+Left and Alt+Right turn the page as "<<" and ">>" do, where the reader reads (the
+    // text has the focus), and Alt+Home goes back to page 1; the arrows alone move in the text.
+    void keysTurnThePage_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+Right") << 3 << int(Qt::Key_Right) << alt << 4;
+        QTest::newRow("Alt+Left") << 3 << int(Qt::Key_Left) << alt << 2;
+        QTest::newRow("Alt+Left on page 1") << 1 << int(Qt::Key_Left) << alt << 1;
+        QTest::newRow("Alt+Right on page 6") << 6 << int(Qt::Key_Right) << alt << 6;
+        QTest::newRow("Alt+Home") << 5 << int(Qt::Key_Home) << alt << 1;
+        QTest::newRow("Right alone") << 3 << int(Qt::Key_Right) << 0 << 3;
+    }
+    void keysTurnThePage()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        Form1->CreditsPending = false;
+        run(&TForm1::show);
+        form().activateWindow();
+        QTRY_VERIFY(form().isActiveWindow());
+        Form1->PageNumber = from;
+        run(&TForm1::ShowPage);
+        form().RichEdit1->setFocus();
+        QTest::keyClick(form().RichEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Form1->PageNumber, to);
+        QCOMPARE(form().Label3->caption(), QString::number(to));
+        QCOMPARE(m_fx.boxes->texts(), QStringList());
+    }
+
     void arrowsLightUnderThePointer()
     {
         run(&TForm1::Label4MouseMove);

@@ -11,6 +11,7 @@
 #include "app/shared.h"
 #include "toolkit/failure.h"
 #include "toolkit/fonts.h"
+#include "toolkit/label.h"
 #include "toolkit/richview.h"
 #include "toolkit/statusbar.h"
 
@@ -170,6 +171,38 @@ private slots:
             const QByteArray where = form->windowTitle().toUtf8();
             QVERIFY2(seen[1] == seen[0], where);
             QVERIFY2(centredOn(seen[0], form->screen()->geometry()), where);
+        }
+    }
+
+    // The deep-dive, retrogradation and Kepler windows are the main window's own to the window
+    // system, which keeps them above it, with their title-bar buttons; and they are modeless:
+    // a click into the main window still turns its page.
+    void companionWindowsAreTheMainWindowsOwn()
+    {
+        RecordingResponder boxes;
+        const Windows windows;
+        Form1->CreditsPending = false;
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        struct Companion
+        {
+            toolkit::Form *form;
+            bool minimize;
+        };
+        for (const Companion &c : {Companion{AppForm, true}, Companion{RetroForm, false},
+                                   Companion{KepleroForm, true}}) {
+            const QByteArray where = c.form->windowTitle().toUtf8();
+            c.form->showAndRaise();
+            QVERIFY(QTest::qWaitForWindowExposed(c.form));
+            QVERIFY2(c.form->windowHandle()->transientParent() == Form1->windowHandle(), where);
+            QVERIFY2(bool(c.form->windowFlags() & Qt::WindowMinimizeButtonHint) == c.minimize,
+                     where);
+            QVERIFY2(c.form->windowModality() == Qt::NonModal, where);
+            QVERIFY2(!QApplication::activeModalWidget(), where);
+            const int page = Form1->PageNumber;
+            QTest::mouseClick(Form1->Label2, Qt::LeftButton, {}, QPoint(10, 10));
+            QVERIFY2(Form1->PageNumber == page + 1, where);
+            c.form->hide();
         }
     }
 

@@ -25,6 +25,7 @@ work=$(mktemp -d)
 xs_server_log="$work/xvfb.log"
 xs_program_log="$work/program.log"
 xs_server_pid=""
+xs_wm_pid=""
 xs_program_pid=""
 xs_sound_pid=""
 # How many times the program's own windows had to be answered.
@@ -60,6 +61,7 @@ xs_cleanup() {
     status=1
   fi
   xs_stop "$xs_sound_pid"
+  xs_stop "$xs_wm_pid"
   xs_stop "$xs_server_pid"
   rm -rf "$work"
   exit "$status"
@@ -149,6 +151,26 @@ xs_start_server() {
   xdpyinfo >/dev/null 2>&1 || xs_fail "no X server answers on $DISPLAY"
 }
 
+# A window manager on the server, for a test of what one does: frames with title bars, windows
+# stacked by their owners. Openbox, with its own settings (it reads none of the user's, and
+# writes none); ready once it has named itself on the root window.
+xs_start_window_manager() {
+  mkdir -p "$work/wm/openbox"
+  printf '%s\n' '<?xml version="1.0"?>' '<openbox_config xmlns="http://openbox.org/3.4/rc">' \
+    '<focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>' \
+    '<desktops><number>1</number></desktops>' '</openbox_config>' >"$work/wm/openbox/rc.xml"
+  XDG_CONFIG_HOME="$work/wm" XDG_CONFIG_DIRS="$work/wm" XDG_CACHE_HOME="$work/wm" \
+    openbox --sm-disable --config-file "$work/wm/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
+  xs_wm_pid=$!
+  xs_more_logs+=("$work/openbox.log")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$xs_wm_pid" 2>/dev/null || xs_fail "openbox ended: $(cat "$work/openbox.log")"
+    sleep 0.1
+  done
+  xs_fail "openbox did not start within 10 s"
+}
+
 # A sound server of our own, PulseAudio with a null sink, for the programs started after it:
 # they play into it as into a desktop's, and `pactl list sink-inputs` shows each stream with its
 # process and whether it is corked. Its socket goes in a runtime folder of the test's own.
@@ -212,22 +234,40 @@ xs_windows_named() {
   done
 }
 
-# Sets xs_x, xs_y, xs_width, xs_height to where window $1 lies on the screen. Without a window
-# manager a window is not framed, so this is its client area.
+# Sets xs_x, xs_y, xs_width, xs_height to where window $1 lies on the screen: its own area,
+# without the frame a window manager puts round it. (xdotool's geometry of a framed window
+# counts the frame's edges in once more.)
 xs_geometry() {
-  # shellcheck disable=SC2034  # all set by the eval
-  local geometry X Y WIDTH HEIGHT SCREEN WINDOW
-  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
-  eval "$geometry"
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
   # shellcheck disable=SC2034  # read by the tests
-  xs_x=$X xs_y=$Y xs_width=$WIDTH xs_height=$HEIGHT
+  read -r xs_x xs_y xs_width xs_height < <(awk -F: '/Absolute upper-left X/ { x = $2 }
+    /Absolute upper-left Y/ { y = $2 } /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+    END { print x + 0, y + 0, w + 0, h + 0 }' <<<"$info")
+  [ "$xs_width" -gt 0 ]
 }
 
-# Whether window $1 lies above window $2 on the screen (the root's children are listed from
-# the top down).
+# The frame a window manager has put round window $1 (the root's child that holds it), or the
+# window itself where nothing frames it; as a number.
+xs_frame() {
+  local w=$1 root parent
+  root=$(xwininfo -root 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for _ in 1 2 3 4 5; do
+    parent=$(xwininfo -children -id "$w" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$parent" ] || return 1
+    [ $((parent)) != $((root)) ] || break
+    w=$parent
+  done
+  echo $((w))
+}
+
+# Whether window $1 lies above window $2 on the screen, frames and all (the root's children are
+# listed from the top down).
 xs_above() {
-  xwininfo -root -children 2>/dev/null | awk -v a="$(printf '0x%x' "$1")" \
-    -v b="$(printf '0x%x' "$2")" '$1 == a { a_at = NR } $1 == b { b_at = NR }
+  local a b
+  a=$(xs_frame "$1") && b=$(xs_frame "$2") || return 1
+  xwininfo -root -children 2>/dev/null | awk -v a="$(printf '0x%x' "$a")" \
+    -v b="$(printf '0x%x' "$b")" '$1 == a { a_at = NR } $1 == b { b_at = NR }
       END { exit !(a_at && b_at && a_at < b_at) }'
 }
 
@@ -302,11 +342,10 @@ xs_press_return() {
 # blocks: here nothing does, and a click into the main window raised just as the credits came
 # up would leave "Chiudi" beneath it, out of the pointer's reach.
 xs_click_chiudi() {
-  # shellcheck disable=SC2034  # all set by the eval
-  local geometry X Y WIDTH HEIGHT SCREEN WINDOW blue
+  local blue X Y
   xdotool windowraise "$1" 2>/dev/null || return 1
-  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
-  eval "$geometry"
+  xs_geometry "$1" || return 1
+  X=$xs_x Y=$xs_y
   local s=$xs_scale
   xs_point $((X + 475 * s)) $((Y + 325 * s)) || return 1
   for _ in $(seq $((20 * xs_patience))); do

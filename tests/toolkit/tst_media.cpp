@@ -6,6 +6,7 @@
 
 #include "jpegsize.h"
 #include "mediapipeline.h"
+#include "videosurface.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <QtMath>
 
 #include <gst/gst.h>
 #include <sys/stat.h>
@@ -190,6 +192,29 @@ QString enabledButtons(const PlayerBar &bar)
         }
     }
     return names.join(QLatin1Char(' '));
+}
+
+// A decoded picture `width` x 1 as the pipeline hands it to the surface, its columns black and
+// white in turn.
+toolkit::gst::Owned<GstSample> stripes(int width)
+{
+    gst_init(nullptr, nullptr);
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(width) * 4, nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    for (int x = 0; x < width; ++x) {
+        const quint32 pixel = x % 2 ? 0xffffffff : 0xff000000;
+        memcpy(map.data + x * 4, &pixel, 4);
+    }
+    gst_buffer_unmap(buffer, &map);
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
+                                        gst_video_format_to_string(toolkit::VideoSurface::kFormat),
+                                        "width", G_TYPE_INT, width, "height", G_TYPE_INT, 1,
+                                        "framerate", GST_TYPE_FRACTION, 0, 1, nullptr);
+    GstSample *sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_buffer_unref(buffer);
+    gst_caps_unref(caps);
+    return toolkit::gst::Owned<GstSample>(sample);
 }
 
 } // namespace
@@ -797,6 +822,38 @@ private slots:
                      qPrintable(c.name()));
         }
         player.close();
+    }
+
+    // At a device pixel ratio other than 1 a film pixel covers a pixel and a part of the
+    // screen's: drawn smoothly, the stripes blend at their edges into greys; repeated, every
+    // screen pixel stays black or white, some stripes one pixel wide and some two.
+    void videoIsScaledSmoothlyToTheScreen_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("blended");
+        QTest::newRow("1") << 1.0 << false;
+        QTest::newRow("1.5") << 1.5 << true;
+        QTest::newRow("2") << 2.0 << true;
+    }
+    void videoIsScaledSmoothlyToTheScreen()
+    {
+        QFETCH(double, ratio);
+        QFETCH(bool, blended);
+        QWidget panel;
+        toolkit::VideoSurface surface(&panel);
+        surface.setPicture(stripes(16));
+        QCOMPARE(surface.size(), QSize(16, 1));
+        QImage screen(QSize(qRound(16 * ratio), qCeil(ratio)), QImage::Format_RGB32);
+        screen.setDevicePixelRatio(ratio);
+        screen.fill(Qt::red);
+        surface.render(&screen);
+        int greys = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, 0);
+            QVERIFY2(c.red() == c.green() && c.green() == c.blue(), qPrintable(c.name()));
+            greys += c.red() > 20 && c.red() < 235;
+        }
+        QCOMPARE(greys > 0, blended);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "printed.h"
 #include "recorder.h"
 #include "tools.h"
 
@@ -12,6 +13,7 @@
 #include "toolkit/label.h"
 #include "toolkit/menu.h"
 #include "toolkit/picture.h"
+#include "toolkit/printdialog.h"
 #include "toolkit/richview.h"
 
 #include <QAction>
@@ -720,7 +722,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_dir.filePath(QStringLiteral("stampa.pdf"));
         printer.setOutputFileName(pdf);
-        view.printDocument(printer, QStringLiteral("Approfondimenti"));
+        view.printDocument(printer, QStringLiteral("Approfondimenti"), QString());
 
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -742,6 +744,89 @@ private slots:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 0 della stampa.")));
         QVERIFY(printed.contains(QStringLiteral("Paragrafo numero 199 della stampa.")));
+    }
+
+    // The printer the print dialog sets up keeps 15 mm clear on every side of the sheet, and
+    // every page ends with the footer and its number; margins the user has set instead are
+    // kept, and a footer too long for its line gives way before the page's number.
+    void richViewPrintsWithinTheMarginsWithAFooter_data()
+    {
+        QTest::addColumn<double>("userMargin"); // 0: as the dialog's printer starts
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<double>("margin");
+        QTest::newRow("the dialog's margins")
+            << 0.0 << QStringLiteral("Quelvaro - Tolomeo e l'Almagesto") << 15.0;
+        QTest::newRow("margins the user chose")
+            << 8.0 << QStringLiteral("Quelvaro - Titolo") << 8.0;
+        QTest::newRow("a footer longer than its line")
+            << 0.0 << QStringLiteral("Quelvaro - ") + QStringLiteral("Tolomeo ").repeated(40)
+            << 15.0;
+    }
+    void richViewPrintsWithinTheMarginsWithAFooter()
+    {
+        QFETCH(double, userMargin);
+        QFETCH(QString, footer);
+        QFETCH(double, margin);
+        QUELVARO_REQUIRE_TOOL("pdftotext");
+        QUELVARO_REQUIRE_TOOL("pdftoppm");
+        RichView view(nullptr);
+        // Long lines, which would run to the sheet's edge, and enough of them for three pages.
+        QString html;
+        for (int i = 0; i < 120; ++i) {
+            html += QStringLiteral("<p style=\"font-size:12pt\">%1 riga numero %2.</p>")
+                        .arg(QStringLiteral("Lungo testo della stampa senza fine, ").repeated(3))
+                        .arg(i);
+        }
+        view.setHtml(html);
+        PrintDialog dialog(nullptr);
+        QPrinter &printer = dialog.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("margini.pdf"));
+        printer.setOutputFileName(pdf);
+        if (userMargin > 0) {
+            printer.setPageMargins(QMarginsF(userMargin, userMargin, userMargin, userMargin),
+                                   QPageLayout::Millimeter);
+        }
+        view.printDocument(printer, QStringLiteral("Approfondimenti"), footer);
+
+        const QList<printed::Page> pages = printed::read(pdf);
+        QVERIFY2(pages.size() >= 3 && !pages.first().sheet.isNull(),
+                 qPrintable(QString::number(pages.size())));
+        const QString count = QString::number(pages.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            const printed::Page &page = pages[i];
+            const QMarginsF ink = page.inkMargins();
+            const QString where = QStringLiteral("page %1: %2, %3, %4, %5 mm")
+                                      .arg(i + 1)
+                                      .arg(printed::mm(ink.left()))
+                                      .arg(printed::mm(ink.top()))
+                                      .arg(printed::mm(ink.right()))
+                                      .arg(printed::mm(ink.bottom()));
+            // At the margin, not beyond it, and not far inside it (a line runs the text's width).
+            for (double side : {ink.left(), ink.top(), ink.right(), ink.bottom()}) {
+                QVERIFY2(printed::mm(side) >= margin - 0.2, qPrintable(where));
+            }
+            QVERIFY2(printed::mm(ink.left()) < margin + 1 && printed::mm(ink.right()) < margin + 4,
+                     qPrintable(where));
+
+            const QList<printed::Word> line = page.lastLine();
+            const QString text = printed::Page::text(line);
+            const QString number = QStringLiteral("pagina %1 di %2").arg(i + 1).arg(count);
+            QVERIFY2(text.endsWith(number), qPrintable(text));
+            const QString title = text.chopped(number.size()).trimmed();
+            if (footer.size() < 100) {
+                QCOMPARE(title, footer);
+            } else {
+                QVERIFY2(title.startsWith(QStringLiteral("Quelvaro - Tolomeo")) &&
+                             title.contains(QChar(0x2026)) && title.size() < footer.size(),
+                         qPrintable(title));
+            }
+            // The footer's words end before the number's begin.
+            const qsizetype numberWords = 4;
+            QVERIFY(line.size() > numberWords);
+            QVERIFY(line[line.size() - numberWords - 1].box.right() <
+                    line[line.size() - numberWords].box.left());
+        }
     }
 
     // Last: from here on Qt's texts are Italian in this program.

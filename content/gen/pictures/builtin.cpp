@@ -805,16 +805,18 @@ QImage infoBook()
         p.drawPoint(d);
     }
 
-    // Running heads, faint, so lettering laid over the top of the picture stays clear.
-    p.setFont(serifFont(13, false, false));
-    p.setPen(faded(kSepia, 0.35));
-    p.drawText(QRectF(28, 36, gutter - 56, 20), Qt::AlignCenter,
+    // Running heads, small and faint in the strip along the pages' top edge: the credits' title
+    // is laid over the picture from y 32 down, and its room, like the lines below it, holds
+    // nothing but paper.
+    p.setFont(serifFont(10, false, false));
+    p.setPen(faded(kSepia, 0.45));
+    p.drawText(QRectF(28, 14, gutter - 56, 13), Qt::AlignCenter,
                QStringLiteral("SIDEREVS NVNCIVS"));
-    p.drawText(QRectF(gutter + 28, 36, gutter - 56, 20), Qt::AlignCenter,
+    p.drawText(QRectF(gutter + 28, 14, gutter - 56, 13), Qt::AlignCenter,
                QStringLiteral("DE LVNAE FACIE"));
     p.setPen(pen(faded(kSepia, 0.25), 0.5));
-    p.drawLine(QPointF(40, 60), QPointF(gutter - 40, 60));
-    p.drawLine(QPointF(gutter + 40, 60), QPointF(w - 40, 60));
+    p.drawLine(QPointF(40, 28.5), QPointF(gutter - 40, 28.5));
+    p.drawLine(QPointF(gutter + 40, 28.5), QPointF(w - 40, 28.5));
 
     // the body of the text between y 160 and 278, with the Moon drawn into it
     const QStringList phrases = {

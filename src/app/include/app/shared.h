@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class TForm1;
 class TInfoForm;
@@ -16,6 +17,13 @@ extern TAppForm *AppForm;
 extern TFilmForm *FilmForm;
 extern TRetroForm *RetroForm;
 extern TKepleroForm *KepleroForm;
+
+// The foot of a printed sheet: the program's name and the title of the text printed.
+inline QString printFooter(const QString &textTitle)
+{
+    const QString program = QStringLiteral("Quelvaro");
+    return textTitle.isEmpty() ? program : program + QStringLiteral(" \u2014 ") + textTitle;
+}
 
 namespace colours {
 inline const QColor olive{0x80, 0x80, 0x00};

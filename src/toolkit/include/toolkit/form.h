@@ -1,8 +1,10 @@
 // A top-level window with a fixed client size, a border style and title-bar buttons,
-// centred on the screen whenever shown, reporting its activation and its closing.
+// centred on the screen whenever shown (its title bar kept on it), reporting its activation and its
+// closing.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 namespace toolkit {
 
@@ -38,6 +40,10 @@ public:
     // the window is made `outer` in all and centred again. Where nothing frames it (no window
     // manager, or a platform that draws no windows) the client keeps the size it was made with.
     void setOuterSize(QSize outer);
+    // Makes the window one of `owner`'s own to the window system, as a program's companion
+    // windows are: a window manager keeps it above `owner` (and minimizes them together), so
+    // that a click into `owner` cannot bury it. It stays modeless: both take input.
+    void setOwner(QWidget *owner);
 
 signals:
     // The window has become the one the user works in: from another of the program's windows,
@@ -58,12 +64,15 @@ private:
     void watchForClick(bool watch);
     void centre();
     void fitToFrame();
+    void keepTitleBarOnScreen();
 
     QWidget *m_client;
+    QPointer<QWidget> m_owner;
     // A sizeable window keeps the size it has: the reader's, or the one it was made with.
     bool m_sizeable = false;
     QSize m_outer;         // invalid: the window is measured by its client
     bool m_fitted = false; // the frame has been measured once; later sizes are the reader's
+    int m_frameLooks = 0;  // how often this showing has looked for its frame
     bool m_watchingForClick = false;
 };
 

@@ -1,4 +1,5 @@
-// A print dialog with the printer it sets up; the user confirms or cancels it.
+// A print dialog with the printer it sets up, with margins of its own; the user confirms or
+// cancels it.
 #pragma once
 
 #include <QPrinter>
@@ -13,6 +14,9 @@ class PrintDialog
 {
 public:
     explicit PrintDialog(QWidget *parent) : m_parent(parent) {}
+
+    // The margins the printer starts with on every side, until the user changes them.
+    static constexpr double kMarginMm = 15.0;
 
     // Shows the dialog; true when the user confirmed it.
     bool execute();

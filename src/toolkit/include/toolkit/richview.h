@@ -36,8 +36,9 @@ public:
     // Puts the selection on the clipboard as plain text, HTML and RTF.
     void copySelection();
     // Prints the whole content as one job named `title`, laid out on the printer's
-    // printable page; throws a failure when the printer reports an error.
-    void printDocument(QPrinter &printer, const QString &title) const;
+    // printable page, each page with `footer` at its foot on the left and "pagina N di M" on
+    // the right; throws a failure when the printer reports an error.
+    void printDocument(QPrinter &printer, const QString &title, const QString &footer) const;
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
