@@ -80,6 +80,11 @@ readelf -S --wide "$debug" | grep ' \.debug_info ' >/dev/null ||
 exec_path=$(sed -n 's/^Exec=//p' "$entry")
 folder=$(sed -n 's/^Path=//p' "$entry")
 [ -x "$root$exec_path" ] || xs_fail "Exec=$exec_path is not in the package"
+# The manual page tells how to start the program from a terminal: in the entry's folder.
+for page in usr/share/man/man1/quelvaro.1.gz usr/share/man/it/man1/quelvaro.1.gz; do
+  zcat "$root/$page" | grep -F "cd $folder && quelvaro" >/dev/null ||
+    xs_fail "$page does not start the program in $folder, where the desktop entry does"
+done
 xs_need_content "$root$folder"
 
 xs_step="starting the installed program"
