@@ -123,7 +123,7 @@ private slots:
     {
         showPage(2);
         Form1->show();
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->RichEdit1));
         QTest::mouseClick(Form1->Label2, Qt::LeftButton);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its dependencies, unpacks it into a scratch root, validates
-# its desktop entry and AppStream metadata, and starts the installed program under Xvfb the way
-# the desktop entry says (its Exec in its Path): the main window comes up with no error box.
+# Builds the Debian package, checks it with lintian as Debian checks its own (no error or warning
+# but those overridden, each override with its reason), checks its dependencies, unpacks it into
+# a scratch root, finds the program stripped and its debug information in the debug package,
+# validates its desktop entry and AppStream metadata, and starts the installed program under
+# Xvfb the way the desktop entry says (its Exec in its Path): the main window comes up with no
+# error box.
 #   package.sh CPACK BUILD_DIR
 cpack=$1
 build=$2
@@ -13,6 +16,18 @@ xs_step="packing"
   >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; xs_fail "cpack failed"; }
 deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || xs_fail "cpack made no package"
+
+xs_step="lintian"
+# Every override says why, in the comment lines right above it.
+overrides=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/quelvaro 2>/dev/null) ||
+  overrides=""
+bare=$(awk '/^#/ { reason = 1; next } /^[[:space:]]*$/ { reason = 0; next }
+  !reason { print }' <<<"$overrides")
+[ -z "$bare" ] || xs_fail "lintian overrides without a reason above them: $bare"
+lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
+  cat "$work/lintian.log"
+  xs_fail "lintian finds errors or warnings in $(basename "$deb")"
+}
 
 xs_step="dependencies"
 # Debian 13 renamed the libraries whose interface holds a time_t (libqt6core6t64): a library
@@ -42,9 +57,34 @@ for size in 16 22 32 48 64 128 256; do
   [ -s "$root/usr/share/icons/hicolor/${size}x$size/apps/$(basename "$entry" .desktop).png" ] ||
     xs_fail "no $size px icon"
 done
+[ -s "$root/usr/share/doc/quelvaro/copyright" ] || xs_fail "the package holds no copyright file"
+for page in usr/share/man/man1/quelvaro.1.gz usr/share/man/it/man1/quelvaro.1.gz; do
+  [ -s "$root/$page" ] || xs_fail "the package holds no manual page $page"
+done
+
+xs_step="debug symbols"
+# The program carries no symbols; the debug package holds them, and the debug information, for
+# the very build of it (its build ID).
+[ -z "$(readelf -S --wide "$root/usr/bin/quelvaro" | grep -E ' \.(symtab|debug_info) ')" ] ||
+  xs_fail "usr/bin/quelvaro is not stripped"
+build_id=$(readelf -n "$root/usr/bin/quelvaro" | sed -n 's/^ *Build ID: *//p')
+ddeb=$(ls "$work"/pkg/*.ddeb 2>/dev/null | head -n 1)
+[ -n "$ddeb" ] || xs_fail "cpack made no debug package"
+dpkg -x "$ddeb" "$work/dbgsym"
+debug=$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[ -n "$build_id" ] && [ -f "$debug" ] ||
+  xs_fail "the debug package holds nothing for build ID '$build_id'"
+readelf -S --wide "$debug" | grep ' \.debug_info ' >/dev/null ||
+  xs_fail "the debug package's file for the program has no debug information"
+
 exec_path=$(sed -n 's/^Exec=//p' "$entry")
 folder=$(sed -n 's/^Path=//p' "$entry")
 [ -x "$root$exec_path" ] || xs_fail "Exec=$exec_path is not in the package"
+# The manual page tells how to start the program from a terminal: in the entry's folder.
+for page in usr/share/man/man1/quelvaro.1.gz usr/share/man/it/man1/quelvaro.1.gz; do
+  zcat "$root/$page" | grep -F "cd $folder && quelvaro" >/dev/null ||
+    xs_fail "$page does not start the program in $folder, where the desktop entry does"
+done
 xs_need_content "$root$folder"
 
 xs_step="starting the installed program"

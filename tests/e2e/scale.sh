@@ -85,7 +85,7 @@ scaled() {
   # a few pixels or cut short does.
   convert "$work/$5.png" -filter box -resize 50% -blur 0x2 "$work/down.png"
   convert "$work/$6.png" -blur 0x2 "$work/small.png"
-  alike=$(compare -metric NCC "$work/small.png" "$work/down.png" null: 2>&1 || true)
+  alike=$(xs_likeness "$work/small.png" "$work/down.png")
   awk -v a="$alike" 'BEGIN { exit !(a >= 0.95) }' ||
     xs_fail "at scale 2 the $1 does not show what it shows at 1 (likeness $alike; $5.png, $6.png)"
 }

@@ -61,7 +61,7 @@ olive_ink='r > 0.3 && r < 0.65 && g > 0.3 && g < 0.65 && b < 0.3'
 # brought to the same box, both blurred a little so that the hinting of single strokes does not
 # count; 1 is alike. Both are flattened onto black and compared as grey pictures without
 # alpha, whatever channels the ImageMagick at hand draws with (7 keeps an alpha channel, 6
-# none), and the first number compare answers is the likeness (7 may add more after it).
+# none).
 likeness() {
   convert -size 1600x80 xc:black -font "$4" -pointsize "$3" -fill white \
     -annotate +8+$((2 * $3)) "$2" -background black -alpha remove -alpha off \
@@ -69,8 +69,7 @@ likeness() {
     -colorspace gray -depth 8 "$work/render.png"
   convert "$1" -background black -alpha remove -alpha off -blur 0x1.5 -colorspace gray \
     -depth 8 "$work/seen.png"
-  { compare -metric NCC "$work/seen.png" "$work/render.png" null: 2>&1 || true; } |
-    awk 'NR == 1 { print $1 + 0 }'
+  xs_likeness "$work/seen.png" "$work/render.png"
 }
 
 # reads PICTURE RECT INK PIXELS FACE TEXT OTHER...: whether the text in the rectangle is TEXT

@@ -128,6 +128,22 @@ xs_fail() {
   exit 1
 }
 
+# How much two pictures of one size look alike, both as grey: their normalized
+# cross-correlation, 1 for the same picture, 0 or less for none. Computed here, for
+# ImageMagick's own "compare -metric NCC" answers a likeness in 6 and a distortion in 7.
+xs_likeness() {
+  paste <(convert "$1" -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w1) \
+    <(convert "$2" -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w1) |
+    awk 'NF != 2 { unequal = 1; exit }
+      { n++; sa += $1; sb += $2; saa += $1 * $1; sbb += $2 * $2; sab += $1 * $2 }
+      END {
+        if (unequal || n == 0) { print "xs_likeness: pictures of two sizes" > "/dev/stderr"; exit 1 }
+        va = saa - sa * sa / n; vb = sbb - sb * sb / n
+        if (va <= 0 || vb <= 0) { print 0; exit }
+        printf "%.4f\n", (sab - sa * sb / n) / sqrt(va * vb)
+      }'
+}
+
 # An X server of our own on the first free display. It writes the display's number to fd 5
 # once it accepts clients; its log tells each client's coming (once past its handshake) and
 # going.
