@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two commands do all the set-up on a fresh Debian 12 or 13 machine:
 #   make run    installs what is missing, builds, lays the content beside the program, starts it
 #   make test   the same set-up, then every test, headless

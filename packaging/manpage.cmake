@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One language's page of a manual written in both (quelvaro.1.in): a line that begins with
 # "it:" or "en:" is kept, without that mark, in that language's page alone; every other line
 # goes into both; @QUELVARO_DATE@, @QUELVARO_VERSION@ and @QUELVARO_CONTENT@ are filled in.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release's news has one source, the package's changelog (Debian's format); the AppStream
 # metadata shows the same entries as its releases.
 # quelvaro_read_news(FILE) sets, in the caller's scope:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ShowPage for each page with warm files, alone and with the window's repaint that follows.
 #include "app/Main.h"
 #include "app/shared.h"

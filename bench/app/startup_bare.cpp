@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a bare Qt program showing one empty window of the main window's size,
 // ended as soon as it has been painted.
 #include <QApplication>

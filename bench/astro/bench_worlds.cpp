@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the world systems cost the content generator: each fit of each system on its own
 // (median of RUNS fresh fits, after the sky they are fitted to has been computed once), the
 // sky itself, the whole cached computation the film and the still read, and one apparent

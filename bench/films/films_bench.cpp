@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What drawing the films costs: a frame of each scene of the Kepler film beside a frame of
 // the Copernican one, and a label set afresh against the same label stamped.
 //   films_bench [benchmark options]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a click on page 2's film link to the film window shown and painted, repeated in the
 // real program; beside it, in the same run, a bare window of the film window's size shown
 // and painted. Prints the medians. Run from the content folder, on an X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the media keep of each opening: a film opened, played and closed again and again, and
 // the Kepler window opened (both its films) and closed again and again, with the resident
 // memory read before and after. Prints the growth per opening. Run from the content folder:

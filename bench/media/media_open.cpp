@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the user-interface thread waits in the media player's Open and Close: the
 // program's own films and motifs, the Kepler window's reopening (both films, already open),
 // and every damaged film and motif of the fault walk (missing, empty, cut to half, random)

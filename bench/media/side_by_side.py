@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """CPU time of the program while its media play, beside gst-launch-1.0 doing the same work.
 
 Usage: side_by_side.py BIN_DIR PULSE_PID XVFB_PID [music|kepler ...]   (run by bench/media/run,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of rtf::read against QTextDocument::setHtml of the same document, of
 // rtf::writeHtml against QTextDocument::toHtml, and the cost of a table cell.
 //   rtf_bench [benchmark options]         timings for our texts, a generated 5 MB file and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, its creation and activation, leaving, and the companion
 // windows it listens to. Its other parts lie beside it: the pages (mainpages.cpp), the links
 // (mainlinks.cpp), the menus (mainmenus.cpp), the music (mainmusic.cpp), the prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's link labels: what each caption opens, by the link tables, and the film
 // link, which silences the music while the film window is up.
 #include "Main.h"

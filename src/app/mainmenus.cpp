@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menus, and the reference menus' commands, each lending its caption to a
 // link label for one run of that label's handler.
 #include "Main.h"

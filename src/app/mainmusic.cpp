@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music of the main window: the start-up motif, the one-second rule that keeps it
 // playing, the "Opzioni" menu, and the music given back when a film ends.
 #include "Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's pages: the page table, `ShowPage` over it, and the ways between pages.
 #include "Main.h"
 

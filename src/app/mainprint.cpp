@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page text's popup and the "File" menu's prints: selecting, copying, printing the page
 // and printing the deep-dive text.
 #include "Main.h"

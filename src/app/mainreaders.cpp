@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's descriptions for a screen reader: the roles of the links and arrows, the
 // order Tab goes in, and what each picture shows.
 #include "Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro-rooms OUT.json TEXTS_DIR PICTURE...
 // Lays out every page of the main window as the program does and writes the room each page
 // picture has there, for the content generator to compose the pictures in. It runs before the

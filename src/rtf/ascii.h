@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's and the HTML writer's common case, printable ASCII, copied in blocks: most of
 // every text is letters, digits, punctuation and single spaces, which need no decoding on the
 // way in nor escaping on the way out. Each function copies the longest run it can take at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte to text decoding for the code pages RTF files name, through the C library's iconv.
 #pragma once
 

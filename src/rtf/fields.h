@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fields: what the importer keeps of each open \field, and the SYMBOL field, whose character
 // a word processor may keep in the instruction alone, with an empty result.
 #pragma once

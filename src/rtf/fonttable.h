@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font and colour tables of an RTF header, as the importer reads them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The footnotes of a document: what they hold is kept as it is read, and written at the end
 // of the document, in order, each ending its last paragraph.
 #pragma once

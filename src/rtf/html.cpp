@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML writer: one pass over the document's frames, blocks and fragments, straight into
 // UTF-8. What a character format asks for is worked out once for each format the document
 // holds, not once for each fragment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the importer keeps while it reads: the state of each group, and the importer itself,
 // whose parts are defined in reader.cpp (groups, dispatch, text, paragraphs, tables, pictures)
 // and properties.cpp (what each control word with a value sets).

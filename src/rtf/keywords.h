@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control words the importer understands, in one sorted table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists: what the header's \listtable and \listoverridetable define, what a paragraph's
 // old-style \pn group asks for, and the QTextLists the paragraphs join, in the order of the
 // document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runs of text of the paragraph being read, put into the document together.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Embedded pictures: the \pict destination read into bytes, decoded within the document's
 // budget of pixels, and added to the document as image resources.
 #pragma once

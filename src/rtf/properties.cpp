@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each control word with a value sets: the document's settings, character and paragraph
 // properties, borders, breaks and table rows; each word has gone to its part by the target
 // its entry in the control-word table names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatting state the importer keeps for each group, and the limits that keep what it
 // builds bounded whatever the file asks for.
 #pragma once

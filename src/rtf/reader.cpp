@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The importer: gives meaning to the tokens of an RTF file and builds a QTextDocument.
 // The header's tables, pictures, tables of the text and what each control word with a value
 // sets (properties.cpp) have units of their own; this one keeps the group state, dispatches

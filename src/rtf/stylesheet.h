@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The style sheet of an RTF header: each style is a group of its own, read from defaults,
 // and kept as the properties a \s or \cs reference applies.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables: the rows the importer reads are kept as a model while their table is open, and the
 // whole table is written to the document when it ends, with its final size, spans and
 // cell formats. Growing a QTextTable row by row would have it rebuild its grid at each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run of text being read: its characters as they are decoded, what a double-byte
 // character or a surrogate pair left half-read, and the properties and the destination the
 // run is for. The importer ends a run where either changes and hands its text on.

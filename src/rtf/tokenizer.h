@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits RTF bytes into groups, control words, control symbols, escaped bytes and text.
 // Knows nothing about what the words mean; the importer gives them meaning.
 #pragma once

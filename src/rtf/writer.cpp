@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exporter: a QTextDocument as RTF that word processors read with its formatting.
 #include "codepage.h"
 #include "rtf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program reads of a BMP file itself, before the general image reader or instead of
 // it: whether the file is whole, and the common kind decoded straight into an image. Needs
 // only QtCore and QtGui.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Content files are named as the program writes them, with backslashes ("Pic\kep2 .bmp"),
 // relative to the working directory. This is the one place where they become real paths.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owners for the GStreamer objects the program holds: each reference has one owner that
 // gives it back, on every path.
 #pragma once

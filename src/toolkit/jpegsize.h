@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size a JPEG picture claims, read by the JPEG library's own header reader (the one the
 // film decoder runs) before anything decodes it: a film's pictures are held to a budget by it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One GStreamer pipeline playing one file, built element by element:
 //
 //   a motif  filesrc ! wavparse ! audioconvert ! audioresample ! autoaudiosink

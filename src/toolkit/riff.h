@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program checks of a RIFF file (a motif's WAVE, a film's AVI) before it plays it,
 // from its first bytes and its size alone.
 #pragma once

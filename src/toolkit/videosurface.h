@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a film's pictures are drawn: a child of the display panel at the panel's top-left
 // corner, at the picture's natural size, over the panel's caption. It paints the latest
 // picture straight from the decoded frame, which it holds until the next one comes.

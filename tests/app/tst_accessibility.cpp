@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader and the keyboard meet: every link of every page is a link named by its
 // caption and followed on request as by a click, the arrows are buttons, the pictures say what
 // they show, the film's buttons speak Italian, and Tab and Enter follow a link.

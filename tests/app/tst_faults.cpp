@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every content file in turn missing, empty, cut to half and replaced by garbage of its size,
 // and every text made a byte longer than the texts' budget, with the program's own content
 // everywhere else: where the file is used, the box its kind of file gets, and a program that

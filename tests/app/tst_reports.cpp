@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failure is reported once: while its box is up, the timers that keep running under it (the
 // music's and the Kepler window's) do not raise a second box for the same failure, and a
 // different failure still gets a box of its own.

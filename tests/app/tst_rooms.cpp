@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page pictures the build draws, shown on their pages as the program lays them out: no
 // picture reaches the navigation row, every link lies on bare ground, and what one picture
 // hides of another is bare ground too. The rooms are read off the live window on every way

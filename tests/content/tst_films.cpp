@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven films told in words: when a film's window opens, the panel the film plays in
 // carries what the film shows, for a screen reader, and no other panel of the window does.
 #include "mainfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nineteen texts the program shows, read through the program's own RTF reader:
 // present, decoded right, of the intended length and opening with their heading; what each
 // page promises beside its picture and links is said, and the figures a text works out hold.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader finds of the program over AT-SPI, for the whole-program tests.
 
     atspi.py APPLICATION COMMAND [ARG...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each of quelvaro's 41 content files in turn missing, empty, cut to half and replaced by
 # random bytes of its size, the rest of the content the build's own: the program is started on
 # that content in an X server of its own, the reader goes where the file is used with real X

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quelvaro under a window manager (openbox), at a display scale of 2 on a 1920 x 1080 screen,
 # where the main window is taller than the screen: it starts with its frame's top-left corner,
 # title bar and all, on the screen. The deep-dive and retrogradation windows are the main

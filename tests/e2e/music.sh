@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up motif heard to repeat: the program's own content beside a start-up motif of
 # 2.5 s (a tone), on a sound server of the test's own whose output is recorded. The motif must
 # sound at least five times in a row, each time whole, each restart within 1.5 s of its end.

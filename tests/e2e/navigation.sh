@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts quelvaro under Xvfb beside a small content folder made here, clicks ">>" with a real
 # X pointer event and checks from screenshots that page 2 took the place of page 1.
 program=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian as Debian checks its own (no error or warning
 # but those overridden, each override with its reason), checks its dependencies, unpacks it into
 # a scratch root, finds the program stripped and its debug information in the debug package,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the whole-program tests that read the pages: what each of the six pages shows, as
 # tables indexed by the page number, and each text as the program's own reader reads it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced, before xsession.sh, by the whole-program tests that read the program as a screen
 # reader does, over AT-SPI: the test runs again on a session bus of its own, where the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quelvaro at a display scale of 2 beside the same at 1, with the content the build makes beside
 # it, each in the same X server: at 2 the main window and the deep-dive window its link
 # "Aristotele" opens are twice as large each way and lie wholly on the screen; they show what

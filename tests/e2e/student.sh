@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A student's path through quelvaro, run with the content the build makes beside it, in an X
 # server of its own and with real X pointer events; every step is checked from the screen:
 #   1. the credits "Informazioni" are up at start-up, in front of the main window; "Chiudi"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every reading path of quelvaro, with the content the build makes beside it, in an X server of
 # its own and with real X input, read back the way a screen reader reads it (over AT-SPI):
 #   - the credits: closed by their title bar's button they come back at the main window's next

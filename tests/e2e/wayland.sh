@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # In a Wayland session (a headless compositor of the test's own, with XWayland), the program
 # started with no platform chosen runs through XWayland: its main window is an X window there,
 # centred on the X screen.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the whole-program tests that run the program under strace, after xsession.sh:
 # which files the program may create, write, rename, remove or make a folder of (those the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program writes nothing the user did not ask for, and starts no other program: it runs
 # under strace with the content the build makes while a reader turns a page and opens a
 # deep-dive, and every file it creates, writes, renames, removes or makes a folder of is one

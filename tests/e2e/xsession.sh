@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the whole-program tests: a scratch folder, an X server of the test's own, the
 # program started in it, the windows it may put up answered, and on any failure the X server's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The astronomy behind the films and pictures, checked against its own definitions and
 // against dates and facts known from outside the program.
 #include "astro/astro.h"

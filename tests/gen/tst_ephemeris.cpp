@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ephemeris the films and the world systems are computed on, against an independent one
 // (tables checked in beside this test, with the command that made them) and against Tycho's
 // own oppositions of Mars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The films' own figures: the areas of the second law, the table of the third, the clock
 // that makes each system film close on itself, and the seam of every loop.
 #include "cycle.h"

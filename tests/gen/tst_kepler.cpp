@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Kepler film and the deep dive it feeds: the Mysterium's nest as Kepler built it, the
 // film's length and lettering, and the built text completed with the still and its figures.
 #include "kepler.h"

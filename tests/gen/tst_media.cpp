@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated films and motifs, read back from the run directory: their containers are
 // parsed here byte by byte, and one film is handed to GStreamer's discoverer.
 #include <QDir>

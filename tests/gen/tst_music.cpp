@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The motifs' note data and the code that turns it into MIDI and finished sound.
 #include "music/midi.h"
 #include "music/score.h"

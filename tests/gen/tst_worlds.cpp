@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world systems as models of Mars: each fitted to the true sky of 1580-1600 and to
 // Tycho's oppositions, and what the fits show. The fitting tools are checked first on
 // problems whose answers are known exactly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/spdx on a small tree, as a folder and as a git checkout: it names exactly the source
 # files that lack the licence line (not the test data, the licence texts, a build folder, a
 # file git ignores, nor a file that only mentions the identifier), fails for them, and --add

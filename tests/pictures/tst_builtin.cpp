@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in pictures reach a program that merely links quelvaro_builtin.
 #include "builtin/quelvaro_builtin.h"
 

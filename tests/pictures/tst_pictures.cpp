@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page pictures as files beside the program, and the computations the pictures rest on.
 #include "builtin.h"
 #include "cosmos.h"

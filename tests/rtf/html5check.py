@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """html5check.py TOOL FILE...: every file through `TOOL --html`, each result parsed by a
 strict HTML5 parser; fails on any parse error, naming the file, line and error.
 html5check.py --html FILE...: the files themselves, already HTML."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-world RTF as Debian packages ship it (corpus/debian, with SOURCES.md): every file
 // reads within its bounds, the same way twice, and shows the words a reference reading of
 // it holds, in their order.

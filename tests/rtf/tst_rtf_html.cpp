@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML writer: the exact markup of each construct, the document around it, and pictures.
 #include "rtftest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reader makes of RTF as word processors write it: text, formats, structure.
 #include "pendingruns.h"
 #include "rtftest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and broken input: the reader must neither crash nor build something absurd.
 #include "pictures.h"
 #include "rtftest.h"

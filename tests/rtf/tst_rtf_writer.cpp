@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer: documents out as RTF and back through the reader with nothing lost.
 #include "rtftest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers a real dialog of the program's as the user does: once a modal `Dialog` is up,
 // `answer` runs with it, to look at it and to click one of its buttons.
 #pragma once

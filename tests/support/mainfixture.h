@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window made in a folder of its own, which is the working directory while the
 // fixture lives; its dialogs are answered and recorded.
 #pragma once

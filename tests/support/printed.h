@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a printed PDF holds, page by page: each word with where it lies, as poppler's pdftotext
 // reads it (-bbox), and where ink falls on the sheet, from poppler's pdftoppm; in points from
 // the top-left corner of the sheet. Tests that use it require both tools first (tools.h).

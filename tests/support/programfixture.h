@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six windows of the program, made as the program makes them, in a folder of their own
 // that holds small content files and is the working directory while the fixture lives. Every
 // text names its own file, so that a test can tell which file a view shows.

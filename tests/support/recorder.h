@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the program's dialogs in tests and records what they showed.
 #pragma once
 

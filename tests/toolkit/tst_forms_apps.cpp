@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' focus history belongs to the application object that runs: a process that
 // makes a second one after the first has gone (as a test runner may) must find the history
 // of the second, not a deleted one of the first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every GStreamer object a player makes is given back. GStreamer's leaks tracer watches the
 // real films and motifs opened, played and closed several times over, and the damaged ones
 // that fail to open or fail while they play: whatever was made after the first round and is

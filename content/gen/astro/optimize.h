@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small nonlinear fitting tools for the models of the sky: Levenberg-Marquardt least squares
 // and the smallest worst case. Internal to quelvaro_astro.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Root finding shared by the searches for oppositions and stations. Internal to
 // quelvaro_astro.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared clock of the system films. Fifteen years hold whole turns of the Earth (15),
 // Mars (8), Venus (24) and Mercury (62) to within 1.6%, so each planet's period is set to
 // the nearest whole fraction of the span and the film closes on itself; the sky at frame 0

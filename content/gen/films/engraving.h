@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The old-print look of the system films: parchment, sepia ink, hatching and lettering,
 // all drawn with QPainter so the films carry nothing made elsewhere.
 #pragma once

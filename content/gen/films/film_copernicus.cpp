@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // siscop: the Sun-centred world in motion. The Earth, running faster on its inner orbit,
 // overtakes Mars; the lines of sight from the Earth to Mars swing back for a while, and
 // against the fixed stars Mars draws its backward loop.

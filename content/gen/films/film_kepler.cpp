@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // siskepl: the cosmos of Kepler, in two acts. First the Mysterium cosmographicum as he built
 // it: six shells, each as thick as its planet's eccentric orbit, held apart by the five
 // regular solids, turning in perspective, with the distances it gives beside the true ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 2Legge and 3Legge: Kepler's second and third laws, red and orange on black like the
 // window they are shown in.
 #include "cycle.h"

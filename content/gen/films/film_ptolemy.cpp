@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sisArTol: the Earth-centred world in motion. Mars rides an epicycle whose centre runs on
 // an eccentric deferent, uniformly as seen from the equant; its path as seen from the Earth
 // loops backwards each time it stands opposite the Sun.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tele: Jupiter and its four moons on the nights of January 1610 on which Galileo observed
 // them. The moons stand where the modern ephemeris puts them at the hour of his first
 // observation that night; below, his own count of the moons east and west of the planet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brahe: the Earth-centred world of Tycho. The Earth stands still; the Moon and the Sun go
 // round it; the planets go round the Sun and are carried with it. Mars' circle cuts the
 // Sun's, which solid crystal spheres could never allow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Kepler film's pieces that others read: its acts, its lettering at any frame (for the
 // legibility tests), and the graph of the systems' errors, which the deep dive shows as a
 // still.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of the two Kepler's-law films, shared with their tests so the areas and the
 // ratios checked are the ones the films draw and print.
 #pragma once

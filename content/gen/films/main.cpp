@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro-gen-films OUTDIR [FILE...]
 //   draws and encodes the films (all of them, or the named ones) into OUTDIR.
 // quelvaro-gen-films --still FILE FRAME OUT.png

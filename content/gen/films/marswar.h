@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Kepler film and the deep dive's still need around the computed war with Mars:
 // the sample for a date, and dates written as the film writes them.
 #pragma once

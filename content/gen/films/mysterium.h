@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nest of the Mysterium cosmographicum as Kepler built it: each planet's sphere is a
 // shell as thick as its eccentric orbit, each solid is inscribed in the inner surface of one
 // shell and circumscribes the outer surface of the next, and Mercury's shell sits in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the Ptolemaic film draws its world, shared with the films' tests: the Earth at the
 // centre, the band of the fixed stars, Mars' sphere, and the key that names the Sun's mark.
 #pragma once

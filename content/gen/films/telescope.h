@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nights of the telescope film: those of January 1610 on which Galileo observed
 // Jupiter, each with the hour of his first observation and his own count of the moons on
 // either side, beside the count computed for that hour. Shared with the films' tests.

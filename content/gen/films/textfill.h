@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the generator completes. An authored text marks each place a computed piece goes
 // with an ignorable destination, {\*\quelvaro NAME}, which any reader skips; the generator
 // puts the piece called NAME there in the built copy. The authored text stays the source.

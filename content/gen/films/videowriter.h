@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodes frames drawn with QPainter into an AVI file with Motion-JPEG video through a
 // GStreamer pipeline (appsrc, videoconvert, jpegenc, avimux, filesink).
 #pragma once

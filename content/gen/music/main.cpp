@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro-gen-music OUTDIR SCOREDIR SOUNDFONT FLUIDSYNTH WORKDIR
 // Reads each score (NAME.txt) in SCOREDIR, writes it as a MIDI file in WORKDIR, has
 // FluidSynth play it with the General MIDI sound font, and finishes the sound into

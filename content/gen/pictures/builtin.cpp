@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in pictures: the main window's background, bust and relief, Kepler's three laws
 // on black, the retrograde page's parchment and Mars diagram, the information book, the icon.
 #include "builtin.h"

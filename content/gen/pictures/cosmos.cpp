@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page diagrams of the world systems: Ptolemy's spheres, the epicycle, the Copernican orbs,
 // Tycho's system, Kepler's nested solids and Galileo's discoveries. Every position, period and
 // proportion comes from the astronomy library; the drawing only chooses the view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page diagrams of the world systems and the pieces of them that other pictures reuse.
 #pragma once
 

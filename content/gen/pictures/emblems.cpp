@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sitters' emblems, small enough for a plinth and also used by the icon.
 #include "cosmos.h"
 #include "ink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared drawing vocabulary of the pictures: paper and ink colours, fonts, lettering along
 // curves, and the engraver that turns a painted tone map into modulated line work.
 #pragma once

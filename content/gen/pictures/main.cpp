@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro-gen-pictures builtin BUILTIN_DIR
 // quelvaro-gen-pictures pages PIC_DIR ROOMS.json
 // Draws the pictures of the program: the built-in pictures and the icon sizes as PNG into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mars as the Earth sees it around an opposition: the sight lines and the looping path on the
 // sky that the retrograde-motion picture draws.
 #pragma once

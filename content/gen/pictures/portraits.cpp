@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Portrait medallions in the manner of old engraved frontispieces: a profile bust on a ground
 // of horizontal lines, the sitter's Latin name and dates on the rim, an emblem on the plinth.
 //

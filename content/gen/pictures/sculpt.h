@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carved and modelled surfaces: shapes raise or cut a height field, which is then lit from the
 // upper left. Used for the marble bust and the stone relief of the main window.
 #pragma once

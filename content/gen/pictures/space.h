@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small 3-D toolkit for drawings seen at an angle: rings of armillary spheres and orbits
 // in perspective. z is up; the eye looks along +y after the view's rotations.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes through the RTF reader, then the document back through the writer.
 #include "rtf/rtf.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro-rtf FILE [--html]: what the RTF reader makes of a file, as text or as HTML.
 #include "rtf/html.h"
 #include "rtf/rtf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes as a BMP file through the completeness check and the fast path.
 #include "properties.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: any bytes as a film's picture, read by the size probe and by the JPEG
 // library's own header reader as the film decoder runs it (warnings read on, errors fatal).
 // The two agree, or the probe refuses the picture: a size the probe lets through is the size

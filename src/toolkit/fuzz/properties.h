@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzzers ask of the toolkit's readers of content bytes, beyond not crashing, for any
 // input; the crash fixtures are put to the same questions by the ordinary tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry: a RIFF file's first bytes and any size through the cut-short check (the
 // input's layout is in properties.h).
 #include "properties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deep-dive window: one text at a time, with its title in the status bar.
 #pragma once
 

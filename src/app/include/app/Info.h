@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits window: for whom and by whom the program was made.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Kepler's three laws, red on black, with two animations.
 #pragma once
 

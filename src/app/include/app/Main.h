@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the page the reader reads in, with its pictures, links, arrows and menus.
 #pragma once
 

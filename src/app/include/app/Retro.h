@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The retrogradation window: the retrograde motion of Mars, a text beside its diagram.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The film window: one short film at a time, with the player's buttons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole run of the program: creates the six windows once, in order, shows the main
 // window and runs the event loop until the program is asked to end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room each page picture has on its page: how large its bitmap may be, and which parts
 // of it must be bare ground because something lies over them. The content generator composes
 // the page pictures for these rooms, and a test holds every picture to them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The references to the program's six windows, valid for the whole run, and its colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QTextDocument as clean HTML5, for the clipboard and the command-line tool.
 #pragma once
 

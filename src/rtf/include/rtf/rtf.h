@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RTF bytes to a QTextDocument and back. Knows only QtCore and QtGui.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both writers read from a QTextDocument beyond its public accessors.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels and pictures the windows are made of, each made in one call from its layout.
 #pragma once
 

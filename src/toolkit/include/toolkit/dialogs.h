@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, the print dialog and modal showing. They all go through one
 // `Responder`, so that a test can answer them; the default one shows the real dialogs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure rule: a toolkit operation that fails throws `Failure` with the failure's
 // text; every handler is entered through `guard`, which catches it, shows the error box
 // and lets the program go on. Nothing done before the failing step is rolled back.

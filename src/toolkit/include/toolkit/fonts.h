@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts by character height in pixels. Every text of the program is set in one logical
 // face, mapped to one metric-stable font so that layouts measure the same on every machine.
 #pragma once

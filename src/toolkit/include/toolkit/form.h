@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A top-level window with a fixed client size, a border style and title-bar buttons,
 // centred on the screen whenever shown (its title bar kept on it), reporting its activation and its
 // closing.

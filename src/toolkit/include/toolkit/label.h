@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label: a caption drawn word-wrapped inside its rectangle, opaque or transparent.
 // Whenever the program changes its caption or its text colour it resizes itself to the
 // caption on one line, keeping its left and top edges.

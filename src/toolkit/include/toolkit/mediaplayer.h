@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A media player: a file name read by the next Open, and Open, Play, Stop and Close with the
 // failures the program relies on, over a pipeline of its own for each open medium
 // (mediapipeline.h). Video is drawn into a display panel at its natural size from the

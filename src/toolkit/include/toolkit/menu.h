@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu item with an enabled state and a check mark that only the program changes
 // (choosing an item never toggles its mark by itself).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel: a rectangle in its own colour with a caption centred in it, optionally raised by
 // a bevel. Other controls may lie inside it, and a player may draw its video over it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture: a bitmap drawn at its natural size from the top-left corner and clipped to
 // the control, or stretched to fill it.
 #pragma once

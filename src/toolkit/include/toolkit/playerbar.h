@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A media player's button bar: a row of small glyph buttons that drive the player and are
 // enabled or greyed by its mode, following every change of it. The bar fills the player's
 // rectangle, its visible buttons sharing the width equally. It observes the player through

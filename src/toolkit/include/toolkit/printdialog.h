@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print dialog with the printer it sets up, with margins of its own; the user confirms or
 // cancels it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rich-text view: shows an RTF file wrapped at the view's width, with a vertical
 // scroll bar; selects, copies with formatting and prints the whole text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar with one simple panel showing a single text.
 #pragma once
 

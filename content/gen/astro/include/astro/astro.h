@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quelvaro_astro: the real astronomy behind every drawing, film and diagram the content
 // generator makes. Angles are in radians unless a name says "Deg"; times are Julian Days in
 // UT; distances are in astronomical units (AU) unless a model says otherwise. Dated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky as it really was on a date: the apparent geocentric positions of the Sun, the Moon
 // and the planets, from the VSOP87 and ELP theories (libnova), for any instant from antiquity
 // to today. Build-time only: the generator links this, the program never does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four world systems as models of Mars, each fitted to the true sky of 1580-1600 and to
 // Tycho's twelve oppositions, and what they predict against what the sky did: the
 // computation behind the film of Kepler's war with Mars, its still and its paragraph.

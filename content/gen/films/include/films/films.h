@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The films of the program: each is a loop drawn frame by frame with QPainter.
 #pragma once
 

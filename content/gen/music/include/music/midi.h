@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a score as a Standard MIDI File (format 1, one track per part), with General
 // MIDI programs for the period's instruments.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The motifs' note data: a small text notation read from the score files, and the
 // events it turns into. Pitches are MIDI note numbers; times are in ticks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 16-bit PCM WAV files, and the finishing of the synthesiser's output: level, fades.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a page picture into the room its page gives it.
 #pragma once
 

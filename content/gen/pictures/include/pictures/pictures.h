@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the program: page pictures (BMP files beside the program) and the built-in
 // pictures compiled into it, each drawn here with QPainter.
 #pragma once
