@@ -46,16 +46,31 @@ wc_check() {
   local extra=("$@")
   wc_allowed
   bad=$(awk -v started="$(printf '%s\n' "${wc_started[@]}")" '
+    function judge(l,   i) {
+      if (l ~ /execve\(/) {
+        if (++execs == 1) return
+        for (i = 1; i <= n; i++) if (may[i] != "" && index(l, may[i])) return
+        print "started: " l
+        return
+      }
+      if (l ~ /(openat|open)\(/ && l !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/) return
+      if (match(l, /"[^"]*"/)) print substr(l, RSTART + 1, RLENGTH - 2) "\t" l
+    }
     BEGIN { n = split(started, may, "\n") }
-    / = -1 / || /resumed>.* = -1 / { next }
-    /execve\(/ {
-      if (++execs == 1) next
-      for (i = 1; i <= n; i++) if (may[i] != "" && index($0, may[i])) next
-      print "started: " $0
+    # A call another thread interrupted is written in two lines, its start and its end: it is
+    # judged by its start, and not at all when its end shows that it failed.
+    / <unfinished \.\.\.>$/ { pending[$1] = $0; next }
+    /resumed>/ {
+      if ($1 in pending) {
+        l = pending[$1]
+        delete pending[$1]
+        if ($0 !~ / = -1 /) judge(l)
+      } else if ($0 !~ / = -1 /) judge($0)
       next
     }
-    /(openat|open)\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ { next }
-    { if (match($0, /"[^"]*"/)) print substr($0, RSTART + 1, RLENGTH - 2) "\t" $0 }
+    / = -1 / { next }
+    { judge($0) }
+    END { for (p in pending) judge(pending[p]) }
   ' "$trace" | while IFS= read -r line; do
     local path=${line%%$'\t'*} ok="" a
     for a in "${wc_allowed[@]}"; do
